@@ -1,0 +1,30 @@
+#pragma once
+// PNG output of a captured frame: signature, IHDR (8-bit RGBA), IDAT, IEND and
+// nothing else, compressed at a fast setting. The encoder keeps its buffers
+// between calls, because a fresh 4K buffer costs more than the encoding.
+#include <cstddef>
+#include <memory>
+#include <span>
+
+#include "display.hpp"
+#include "result.hpp"
+
+namespace tessivar {
+
+class PngEncoder {
+public:
+    PngEncoder();
+    ~PngEncoder();
+    PngEncoder(const PngEncoder&) = delete;
+    PngEncoder& operator=(const PngEncoder&) = delete;
+
+    // Encodes `frame` (BGRX) as RGBA with alpha 255. The bytes stay valid
+    // until the next call.
+    Result<std::span<const std::byte>> encode(const FrameView& frame);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace tessivar
