@@ -1,0 +1,16 @@
+// Origins the web view serves. The host answers requests to the local-file
+// origin by reading the file named by the URL's path.
+
+/** WebKitGTK reaches custom URI schemes as scheme://host. */
+export const LINUX_LOCAL_FILE_ORIGIN = 'asset://localhost';
+/** WebView2 maps custom schemes onto http://SCHEME.localhost. */
+export const WINDOWS_LOCAL_FILE_ORIGIN = 'http://asset.localhost';
+
+interface WebView2Global {
+  chrome?: { webview?: unknown };
+}
+
+export function localFileOrigin(): string {
+  const host = globalThis as WebView2Global;
+  return host.chrome?.webview ? WINDOWS_LOCAL_FILE_ORIGIN : LINUX_LOCAL_FILE_ORIGIN;
+}

@@ -1,0 +1,20 @@
+// WebKitGTK: the script message handler "tessivar" answers each message
+// with a promise of the reply.
+import type { Reply, Request, Transport } from './index';
+
+interface WebKitHandlers {
+  webkit?: {
+    messageHandlers?: { tessivar?: { postMessage(message: unknown): Promise<unknown> } };
+  };
+}
+
+export function webkitTransport(): Transport {
+  return {
+    async post(message: Request): Promise<Reply> {
+      const handler = (window as WebKitHandlers).webkit?.messageHandlers?.tessivar;
+      if (!handler) throw new Error('the tessivar message handler is missing');
+      const reply = await handler.postMessage(message);
+      return (typeof reply === 'string' ? JSON.parse(reply) : reply) as Reply;
+    },
+  };
+}
