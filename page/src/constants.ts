@@ -2,9 +2,9 @@
 // origin by reading the file named by the URL's path.
 
 /** WebKitGTK reaches custom URI schemes as scheme://host. */
-export const LINUX_LOCAL_FILE_ORIGIN = 'asset://localhost';
+export const linuxLocalFileOrigin = 'asset://localhost';
 /** WebView2 maps custom schemes onto http://SCHEME.localhost. */
-export const WINDOWS_LOCAL_FILE_ORIGIN = 'http://asset.localhost';
+export const windowsLocalFileOrigin = 'http://asset.localhost';
 
 interface WebView2Global {
   chrome?: { webview?: unknown };
@@ -12,5 +12,5 @@ interface WebView2Global {
 
 export function localFileOrigin(): string {
   const host = globalThis as WebView2Global;
-  return host.chrome?.webview ? WINDOWS_LOCAL_FILE_ORIGIN : LINUX_LOCAL_FILE_ORIGIN;
+  return host.chrome?.webview ? windowsLocalFileOrigin : linuxLocalFileOrigin;
 }

@@ -13,7 +13,7 @@ export const aliasMap: Readonly<Record<string, string>> = {
   right: 'arrowright',
 };
 
-const COMBINATION_SEPARATOR = /[+_-]/;
+const combinationSeparator = /[+_-]/;
 
 export type KeyEntry = Ref<boolean> | ComputedRef<boolean>;
 
@@ -45,8 +45,8 @@ export function createKeyTracker(): KeyTracker {
     const key = normalize(name);
     const existing = entries.get(key);
     if (existing) return existing;
-    if (COMBINATION_SEPARATOR.test(key)) {
-      const parts = key.split(COMBINATION_SEPARATOR).map((part) => part.trim());
+    if (combinationSeparator.test(key)) {
+      const parts = key.split(combinationSeparator).map((part) => part.trim());
       // Every part's flag must exist before any key event, or a key pressed
       // before an earlier part would go unrecorded.
       const combination = computed(() => {
