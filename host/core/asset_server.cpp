@@ -1,0 +1,83 @@
+#include "asset_server.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "brotli_stream.hpp"
+#include "host_config.hpp"
+#include "media_sniff.hpp"
+#include "url_path.hpp"
+
+namespace tessivar {
+namespace {
+
+constexpr std::string_view page_entry_path = "/index.html";
+constexpr std::string_view policy_header = "Content-Security-Policy";
+
+HttpResponse bare_status(int status) { return HttpResponse{.status = status, .media_type = {}, .body = {}, .headers = {}}; }
+
+std::string document_policy() {
+    std::string policy(HostConfig{}.content_security_policy);
+    policy += "; script-src 'self' ";
+    policy += packaged_script_hashes;
+    return policy;
+}
+
+const PackagedAsset* find_packaged_asset(std::string_view path) {
+    const auto found = std::ranges::find(packaged_assets, path, &PackagedAsset::path);
+    return found == packaged_assets.end() ? nullptr : &*found;
+}
+
+// Only regular files: a device or a pipe could block the event loop forever.
+std::optional<std::string> read_regular_file(const std::string& utf8_path) {
+    const std::filesystem::path path(std::u8string(utf8_path.begin(), utf8_path.end()));
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (file.bad()) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+HttpResponse serve_packaged_asset(std::string_view url) {
+    const auto raw_path = url_path_of(url, page_origin);
+    if (!raw_path) return bare_status(400);
+    std::string_view trimmed = *raw_path;
+    if (trimmed.ends_with('/')) trimmed.remove_suffix(1);
+    auto path = percent_decode_utf8(trimmed);
+    if (!path) return bare_status(400);
+    if (path->empty()) *path = page_entry_path;
+
+    const PackagedAsset* asset = find_packaged_asset(*path);
+    if (!asset) return bare_status(404);
+    auto body = brotli_decompress(asset->brotli);
+    if (!body) return bare_status(404);
+
+    HttpResponse response{.status = 200, .media_type = std::string(asset->media_type),
+                          .body = std::move(*body), .headers = {}};
+    if (asset->path == page_entry_path)
+        response.headers.emplace_back(policy_header, document_policy());
+    return response;
+}
+
+HttpResponse serve_local_file(std::string_view url) {
+    auto raw_path = url_path_of(url, local_file_origin);
+    if (!raw_path) return bare_status(400);
+    if (raw_path->starts_with('/')) raw_path->remove_prefix(1);
+    const auto path = percent_decode_utf8(*raw_path);
+    if (!path) return bare_status(400);
+    if (has_parent_segment(*path)) return bare_status(403);
+
+    auto bytes = read_regular_file(*path);
+    if (!bytes) return bare_status(404);
+    const std::string_view media_type = media_type_of_contents(*bytes);
+    return HttpResponse{.status = 200, .media_type = std::string(media_type),
+                        .body = std::move(*bytes), .headers = {}};
+}
+
+}  // namespace tessivar
