@@ -27,9 +27,11 @@ export default defineConfig({
     // The strict policy admits no inline script, so no preload polyfill.
     modulePreload: { polyfill: false },
     assetsInlineLimit: 0,
+    // Keep the style sheet's rules and values exactly as written.
+    cssMinify: false,
   },
   test: {
-    environment: 'happy-dom',
+    environment: 'jsdom',
     include: ['src/**/*.test.ts'],
   },
 });

@@ -64,7 +64,7 @@ describe('the shell client', () => {
 
   it('calls a hotkey handler once per press of its own shortcut', async () => {
     const handler = vi.fn();
-    await registerHotkey('Ctrl+Alt+A', handler);
+    const detach = await registerHotkey('Ctrl+Alt+A', handler);
     expect(shell.requests).toEqual([
       { service: 'global_shortcut', op: 'register', args: { shortcut: 'Ctrl+Alt+A' } },
     ]);
@@ -73,6 +73,9 @@ describe('the shell client', () => {
     emit('other', 'Ctrl+Alt+A');
     emit('global_shortcut', 'Ctrl+Alt+A');
     expect(handler.mock.calls).toEqual([['Ctrl+Alt+A'], ['Ctrl+Alt+A']]);
+    detach();
+    emit('global_shortcut', 'Ctrl+Alt+A');
+    expect(handler).toHaveBeenCalledTimes(2);
   });
 
   it('drops the handler of a refused registration', async () => {

@@ -109,21 +109,23 @@ function emit(event: HostEvent): void {
 
 /**
  * Registers a system-wide hotkey. The handler runs once per press, with the
- * shortcut text. A refused registration rejects and leaves no handler behind.
+ * shortcut text. Resolves to a function that detaches the handler (the host
+ * keeps the registration); a refused registration leaves no handler behind.
  */
 export async function registerHotkey(
   shortcut: string,
   handler: (shortcut: string) => void,
-): Promise<void> {
-  const stop = onEvent('global_shortcut', (payload) => {
+): Promise<() => void> {
+  const detach = onEvent('global_shortcut', (payload) => {
     if (payload === shortcut) handler(shortcut);
   });
   try {
     await service('global_shortcut', 'register', { shortcut });
   } catch (error) {
-    stop();
+    detach();
     throw error;
   }
+  return detach;
 }
 
 declare global {

@@ -1,0 +1,87 @@
+// The lens controller: reacts to the toggle hotkey and the hold combination,
+// asks the host for screenshots and shows or hides the lens window.
+import { defineComponent, h, nextTick, onMounted, onUnmounted, ref, watch } from 'vue';
+import { localFileOrigin } from '../constants';
+import { createKeyTracker } from '../keyTracker';
+import { reportFailure } from '../report';
+import { hide, invoke, registerHotkey, show } from '../shell';
+import { Zoom } from '../zoom';
+
+export const settings = {
+  shortcut: 'Ctrl+Alt+A',
+  holdShortcut: 'Shift+Ctrl+A',
+} as const;
+
+/** The local-file URL of a host path ("\" separators allowed). */
+export function toScreenshotUrl(path: string): string {
+  return `${localFileOrigin()}/${encodeURIComponent(path.replaceAll('\\', '/'))}`;
+}
+
+/** A URL that differs from the last one, so the web view reloads the rewritten file. */
+export function freshScreenshotUrl(path: string): string {
+  return `${toScreenshotUrl(path)}?${Date.now()}`;
+}
+
+export const App = defineComponent({
+  name: 'App',
+  setup(_, { expose }) {
+    const tracker = createKeyTracker();
+    const holdPressed = tracker.lookup(settings.holdShortcut);
+    onUnmounted(tracker.stop);
+
+    const active = ref(false);
+    const screenshotUrl = ref('');
+    const hidden = ref(false);
+
+    async function onToggleShortcut(): Promise<void> {
+      active.value = !active.value;
+      // The view's first cursor request must reach the host before the capture.
+      await nextTick();
+      if (active.value) {
+        hidden.value = false;
+        const path = await invoke<string>('update_screenshot');
+        screenshotUrl.value = freshScreenshotUrl(path);
+        await show();
+      } else {
+        await hide();
+      }
+    }
+
+    async function onHoldChange(pressed: boolean): Promise<void> {
+      if (!pressed) {
+        // The window stays shown, with nothing visible in it.
+        hidden.value = true;
+        active.value = false;
+        return;
+      }
+      if (active.value) return;
+      active.value = true;
+      await nextTick();
+      const path = await invoke<string>('update_screenshot');
+      screenshotUrl.value = freshScreenshotUrl(path);
+      // Cleared only now, so the capture never contains the lens content.
+      hidden.value = false;
+    }
+
+    // Not waited for: a refused hotkey only leaves its trace on the console.
+    const hotkey = registerHotkey(settings.shortcut, () => void onToggleShortcut().catch(reportFailure));
+    hotkey.catch(reportFailure);
+    onUnmounted(() => void hotkey.then((detach) => detach(), () => {}));
+    watch(holdPressed, (pressed) => void onHoldChange(pressed).catch(reportFailure));
+
+    onMounted(() => {
+      invoke<string>('get_screenshot_path')
+        .then((path) => (screenshotUrl.value = toScreenshotUrl(path)))
+        .catch(reportFailure);
+    });
+
+    expose({ settings, active, screenshotUrl, hidden, holdPressed, onToggleShortcut, onHoldChange });
+
+    return () =>
+      h(Zoom, {
+        class: { hide: hidden.value },
+        screenshotPath: screenshotUrl.value,
+        isActive: active.value,
+      });
+  },
+});
