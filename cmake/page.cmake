@@ -31,3 +31,7 @@ add_custom_command(
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/embed_icons.py ${CMAKE_SOURCE_DIR}/icons/icon-16.png ${CMAKE_SOURCE_DIR}/icons/icon-512.png
   COMMENT "Embedding the icons"
   VERBATIM)
+
+# Custom-command outputs are only built for targets of this directory, so the
+# host's asset library depends on this target.
+add_custom_target(generated_sources DEPENDS ${PACKAGED_ASSETS_CPP} ${ICONS_CPP})

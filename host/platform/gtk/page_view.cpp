@@ -1,0 +1,119 @@
+#include "page_view.hpp"
+
+#include <webkit2/webkit2.h>
+
+#include "asset_server.hpp"
+#include "glib_handle.hpp"
+
+namespace tessivar::gtk {
+namespace {
+
+void answer(WebKitURISchemeRequest* request, HttpResponse response) {
+    auto* body = new std::string(std::move(response.body));
+    GBytesPtr bytes{g_bytes_new_with_free_func(body->data(), body->size(),
+                                               [](gpointer data) { delete static_cast<std::string*>(data); }, body)};
+    GObjectPtr<GInputStream> stream{g_memory_input_stream_new_from_bytes(bytes.get())};
+    GObjectPtr<WebKitURISchemeResponse> reply{webkit_uri_scheme_response_new(stream.get(), gint64(body->size()))};
+    webkit_uri_scheme_response_set_status(reply.get(), guint(response.status), nullptr);
+    if (!response.media_type.empty())
+        webkit_uri_scheme_response_set_content_type(reply.get(), response.media_type.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    for (const auto& [name, value] : response.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
+    webkit_uri_scheme_response_set_http_headers(reply.get(), headers);  // takes ownership
+    webkit_uri_scheme_request_finish_with_response(request, reply.get());
+}
+
+void on_page_request(WebKitURISchemeRequest* request, gpointer) {
+    answer(request, serve_packaged_asset(webkit_uri_scheme_request_get_uri(request)));
+}
+
+void on_local_file_request(WebKitURISchemeRequest* request, gpointer) {
+    answer(request, serve_local_file(webkit_uri_scheme_request_get_uri(request)));
+}
+
+// What the message handler needs; lives as long as the web view.
+struct Channel {
+    Bridge* bridge;
+    WebKitWebView* view;
+};
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
+    const auto* channel = static_cast<Channel*>(data);
+    // The message channel does not name its sender; the document the view
+    // shows is the only one that can post to it.
+    const std::string origin = origin_of(webkit_web_view_get_uri(channel->view));
+    GCharPtr request{jsc_value_to_json(message, 0)};
+    const std::string answer = channel->bridge->handle(origin, request ? request.get() : "");
+    GObjectPtr<JSCValue> value{jsc_value_new_from_json(jsc_value_get_context(message), answer.c_str())};
+    webkit_script_message_reply_return_value(reply, value.get());
+    return TRUE;
+}
+
+// Everything the page does not use stays off; it saves memory and start-up time.
+void trim_settings(WebKitSettings* settings) {
+    g_object_set(settings, "enable-developer-extras", FALSE, "enable-page-cache", FALSE, "enable-webaudio", FALSE,
+                 "enable-webgl", FALSE, "enable-media", FALSE, "enable-media-stream", FALSE, "enable-mediasource",
+                 FALSE, "enable-encrypted-media", FALSE, "enable-smooth-scrolling", FALSE,
+                 "enable-back-forward-navigation-gestures", FALSE, "enable-html5-local-storage", FALSE,
+                 "javascript-can-open-windows-automatically", FALSE, "hardware-acceleration-policy",
+                 WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr);
+}
+
+}  // namespace
+
+std::string origin_of(const char* uri) {
+    if (!uri) return {};
+    const std::string text(uri);
+    const size_t scheme_end = text.find("://");
+    if (scheme_end == std::string::npos) return {};
+    const size_t host_end = text.find_first_of("/?#", scheme_end + 3);
+    return text.substr(0, host_end);
+}
+
+Result<GtkWidget*> create_page_view(const HostConfig& config, Bridge& bridge) {
+    GObjectPtr<WebKitWebsiteDataManager> data{webkit_website_data_manager_new_ephemeral()};
+    GObjectPtr<WebKitWebContext> context{
+        WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(), nullptr))};
+    if (!context) return fail("the web view's context could not be created");
+    webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
+    for (std::string_view scheme : {page_scheme, local_file_scheme}) {
+        const std::string name(scheme);
+        webkit_security_manager_register_uri_scheme_as_secure(security, name.c_str());
+        webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name.c_str());
+    }
+    webkit_web_context_register_uri_scheme(context.get(), std::string(page_scheme).c_str(), on_page_request, nullptr,
+                                           nullptr);
+    webkit_web_context_register_uri_scheme(context.get(), std::string(local_file_scheme).c_str(),
+                                           on_local_file_request, nullptr, nullptr);
+
+    GObjectPtr<WebKitUserContentManager> content{webkit_user_content_manager_new()};
+    GtkWidget* widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
+                                                "user-content-manager", content.get(), nullptr));
+    if (!widget) return fail("the web view could not be created");
+    WebKitWebView* view = WEBKIT_WEB_VIEW(widget);
+    trim_settings(webkit_web_view_get_settings(view));
+
+    auto* channel = new Channel{&bridge, view};
+    g_object_weak_ref(G_OBJECT(view), [](gpointer data, GObject*) { delete static_cast<Channel*>(data); }, channel);
+    g_signal_connect(content.get(), "script-message-with-reply-received::tessivar", G_CALLBACK(on_message), channel);
+    if (!webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), "tessivar", nullptr))
+        return fail("the page's message channel could not be registered");
+
+    // No background of its own: the window shows through where the page paints nothing.
+    const GdkRGBA transparent{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view, &transparent);
+
+    const std::string entry = std::string(page_origin) + "/" + std::string(config.page_entry);
+    webkit_web_view_load_uri(view, entry.c_str());
+    return widget;
+}
+
+void send_to_page(GtkWidget* view, const std::string& event_json) {
+    const std::string script = "window.__tessivar__ && window.__tessivar__.emit(" + event_json + ")";
+    webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), script.c_str(), gssize(script.size()), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace tessivar::gtk

@@ -1,0 +1,98 @@
+#include "tray_indicator.hpp"
+
+#include <gtk/gtk.h>
+#include <libayatana-appindicator/app-indicator.h>
+#include <unistd.h>
+
+#include "glib_handle.hpp"
+#include "icons.hpp"
+#include "tray.hpp"
+
+namespace tessivar::gtk {
+namespace {
+
+// AppIndicator takes icons by file name only, so the built-in image is written
+// into a private directory of this run.
+struct TrayState {
+    AppIndicator* indicator = nullptr;
+    std::string icon_directory;
+    std::string icon_path;
+};
+
+TrayState& tray() {
+    static TrayState state;
+    return state;
+}
+
+Result<void> write_icon_file(const HostConfig& config) {
+    GError* raw = nullptr;
+    GCharPtr directory{g_dir_make_tmp("tessivar-XXXXXX", &raw)};
+    if (!directory) {
+        GErrorPtr error{raw};
+        return fail(std::string("the tray icon's directory could not be made: ") + (error ? error->message : ""));
+    }
+    const std::string name = std::string(config.package_name) + "-tray";
+    const std::string path = std::string(directory.get()) + "/" + name + ".png";
+    GObjectPtr<GdkPixbuf> pixbuf{gdk_pixbuf_new_from_data(reinterpret_cast<const guchar*>(tray_icon.rgba.data()),
+                                                          GDK_COLORSPACE_RGB, TRUE, 8, int(tray_icon.width),
+                                                          int(tray_icon.height), int(tray_icon.width * 4), nullptr,
+                                                          nullptr)};
+    if (!gdk_pixbuf_save(pixbuf.get(), path.c_str(), "png", &raw, nullptr)) {
+        GErrorPtr error{raw};
+        return fail(std::string("the tray icon could not be written: ") + (error ? error->message : ""));
+    }
+    tray().icon_directory = directory.get();
+    tray().icon_path = path;
+    return {};
+}
+
+void on_menu_item(GtkMenuItem* item, gpointer) {
+    const auto* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), "tessivar-id"));
+    on_tray_event(TrayEvent{TrayEvent::Kind::menu_item_click, id ? id : ""});
+}
+
+}  // namespace
+
+Result<void> add_tray_icon(const HostConfig& config) {
+    if (auto written = write_icon_file(config); !written) return written;
+
+    GtkWidget* menu = gtk_menu_new();
+    GtkWidget* quit = gtk_menu_item_new_with_label(std::string(quit_item_label).c_str());
+    g_object_set_data_full(G_OBJECT(quit), "tessivar-id", g_strdup(std::string(quit_item_id).c_str()), g_free);
+    g_signal_connect(quit, "activate", G_CALLBACK(on_menu_item), nullptr);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), quit);
+    gtk_widget_show_all(menu);
+
+    const std::string id(config.package_name);
+    AppIndicator* indicator =
+        app_indicator_new(id.c_str(), tray().icon_path.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+    if (!indicator) return fail("the tray icon could not be created");
+    app_indicator_set_title(indicator, std::string(config.product_name).c_str());
+    app_indicator_set_menu(indicator, GTK_MENU(menu));
+    app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
+    tray().indicator = indicator;
+    return {};
+}
+
+}  // namespace tessivar::gtk
+
+namespace tessivar::platform {
+
+void remove_tray_icons() noexcept {
+    auto& state = gtk::tray();
+    if (state.indicator) {
+        // Dropping the indicator unregisters the item; flushing makes sure the
+        // bus hears it before the process ends.
+        app_indicator_set_status(state.indicator, APP_INDICATOR_STATUS_PASSIVE);
+        g_object_unref(state.indicator);
+        state.indicator = nullptr;
+        if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+            g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+            g_object_unref(bus);
+        }
+    }
+    if (!state.icon_path.empty()) unlink(state.icon_path.c_str());
+    if (!state.icon_directory.empty()) rmdir(state.icon_directory.c_str());
+}
+
+}  // namespace tessivar::platform

@@ -1,0 +1,14 @@
+#pragma once
+// The tray icon: a StatusNotifierItem through Ayatana AppIndicator, which
+// falls back to an XEmbed tray icon when no StatusNotifier watcher runs.
+#include <string>
+
+#include "host_config.hpp"
+#include "result.hpp"
+
+namespace tessivar::gtk {
+
+// Adds the icon with its one-item menu; clicks go to on_tray_event.
+Result<void> add_tray_icon(const HostConfig& config);
+
+}  // namespace tessivar::gtk

@@ -1,0 +1,111 @@
+#include "x11_hotkeys.hpp"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+
+#include <array>
+#include <cctype>
+
+namespace tessivar::gtk {
+namespace {
+
+// A grab only matches the exact modifier state, so it is repeated under each
+// combination of Caps Lock and Num Lock.
+constexpr std::array<unsigned, 4> lock_states{0, LockMask, Mod2Mask, LockMask | Mod2Mask};
+constexpr unsigned significant_modifiers = ShiftMask | ControlMask | Mod1Mask | Mod4Mask;
+
+unsigned x11_modifiers(uint32_t modifiers) {
+    unsigned mask = 0;
+    if (modifiers & modifier_shift) mask |= ShiftMask;
+    if (modifiers & modifier_control) mask |= ControlMask;
+    if (modifiers & modifier_alt) mask |= Mod1Mask;
+    if (modifiers & modifier_super) mask |= Mod4Mask;
+    return mask;
+}
+
+KeySym keysym_for(const std::string& key) {
+    if (key.size() == 1) {
+        const char c = char(std::tolower(static_cast<unsigned char>(key[0])));
+        return XStringToKeysym(std::string(1, c).c_str());
+    }
+    static const std::array<std::pair<const char*, KeySym>, 15> named{{
+        {"Space", XK_space}, {"Enter", XK_Return}, {"Escape", XK_Escape}, {"Tab", XK_Tab},
+        {"Backspace", XK_BackSpace}, {"Delete", XK_Delete}, {"Insert", XK_Insert}, {"Home", XK_Home},
+        {"End", XK_End}, {"PageUp", XK_Page_Up}, {"PageDown", XK_Page_Down}, {"Up", XK_Up},
+        {"Down", XK_Down}, {"Left", XK_Left}, {"Right", XK_Right},
+    }};
+    for (const auto& [name, keysym] : named)
+        if (key == name) return keysym;
+    return XStringToKeysym(key.c_str());  // "F1".."F24"
+}
+
+}  // namespace
+
+X11Hotkeys::X11Hotkeys(GdkDisplay* display) : display_(display) {
+    // Detectable auto-repeat: a held key sends presses without releases in
+    // between, so a second press while `down` is a repeat.
+    Bool supported = False;
+    XkbSetDetectableAutoRepeat(GDK_DISPLAY_XDISPLAY(display_), True, &supported);
+    gdk_window_add_filter(nullptr, filter, this);
+}
+
+X11Hotkeys::~X11Hotkeys() {
+    gdk_window_remove_filter(nullptr, filter, this);
+    for (const auto& [id, grab] : grabs_) ungrab(grab);
+}
+
+Result<void> X11Hotkeys::grab(uint32_t id, const Hotkey& hotkey) {
+    Display* x = GDK_DISPLAY_XDISPLAY(display_);
+    const KeySym keysym = keysym_for(hotkey.key);
+    const KeyCode keycode = keysym == NoSymbol ? 0 : XKeysymToKeycode(x, keysym);
+    if (keycode == 0) return fail("no key for " + hotkey.key + " on this keyboard");
+
+    const Grab grab{keycode, x11_modifiers(hotkey.modifiers)};
+    gdk_x11_display_error_trap_push(display_);
+    for (unsigned lock : lock_states)
+        XGrabKey(x, keycode, grab.modifiers | lock, DefaultRootWindow(x), False, GrabModeAsync, GrabModeAsync);
+    XSync(x, False);
+    if (gdk_x11_display_error_trap_pop(display_) != 0) {
+        ungrab(grab);
+        return fail("the hotkey is held by another program");
+    }
+    grabs_[id] = grab;
+    return {};
+}
+
+void X11Hotkeys::release(uint32_t id) {
+    if (auto found = grabs_.find(id); found != grabs_.end()) {
+        ungrab(found->second);
+        grabs_.erase(found);
+    }
+}
+
+void X11Hotkeys::ungrab(const Grab& grab) {
+    Display* x = GDK_DISPLAY_XDISPLAY(display_);
+    gdk_x11_display_error_trap_push(display_);
+    for (unsigned lock : lock_states) XUngrabKey(x, grab.keycode, grab.modifiers | lock, DefaultRootWindow(x));
+    XSync(x, False);
+    gdk_x11_display_error_trap_pop_ignored(display_);
+}
+
+GdkFilterReturn X11Hotkeys::filter(GdkXEvent* xevent, GdkEvent*, gpointer data) {
+    auto* self = static_cast<X11Hotkeys*>(data);
+    const auto* event = static_cast<XEvent*>(xevent);
+    if (event->type != KeyPress && event->type != KeyRelease) return GDK_FILTER_CONTINUE;
+    const XKeyEvent& key = event->xkey;
+    for (auto& [id, grab] : self->grabs_) {
+        if (key.keycode != grab.keycode) continue;
+        if (event->type == KeyRelease) {
+            grab.down = false;
+            continue;
+        }
+        if ((key.state & significant_modifiers) != grab.modifiers || grab.down) continue;
+        grab.down = true;
+        if (self->handler_) self->handler_(id);
+        return GDK_FILTER_REMOVE;
+    }
+    return GDK_FILTER_CONTINUE;
+}
+
+}  // namespace tessivar::gtk

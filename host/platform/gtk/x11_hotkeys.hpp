@@ -1,0 +1,44 @@
+#pragma once
+// System-wide hotkeys on X11: a passive key grab on the root window for the
+// combination under every lock-key state, one notification per press.
+#include <gdk/gdk.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "hotkey.hpp"
+#include "result.hpp"
+
+namespace tessivar::gtk {
+
+class X11Hotkeys {
+public:
+    explicit X11Hotkeys(GdkDisplay* display);
+    ~X11Hotkeys();
+    X11Hotkeys(const X11Hotkeys&) = delete;
+    X11Hotkeys& operator=(const X11Hotkeys&) = delete;
+
+    void on_press(std::function<void(uint32_t)> handler) { handler_ = std::move(handler); }
+
+    // Fails when the combination has no key on this keyboard or another
+    // client holds it.
+    Result<void> grab(uint32_t id, const Hotkey& hotkey);
+    void release(uint32_t id);
+
+private:
+    struct Grab {
+        unsigned keycode;
+        unsigned modifiers;
+        bool down = false;  // auto-repeat sends more presses while held
+    };
+
+    static GdkFilterReturn filter(GdkXEvent* xevent, GdkEvent* event, gpointer self);
+    void ungrab(const Grab& grab);
+
+    GdkDisplay* display_;
+    std::map<uint32_t, Grab> grabs_;
+    std::function<void(uint32_t)> handler_;
+};
+
+}  // namespace tessivar::gtk
