@@ -1,0 +1,88 @@
+// Test driver: builds the real shell (tray, lens window, web view, bridge),
+// waits for the page to load, runs the body of an async JavaScript function
+// read from argv[1] in the page, prints its JSON result and exits 0 (1 when
+// the script throws). A script reports progress while the test acts by
+// posting lines to window.webkit.messageHandlers.probe, printed at once.
+//   --stay          keep running after printing the result
+//   --foreign URI   first replace the page by a document of another origin
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "glib_handle.hpp"
+#include "screenshot.hpp"
+#include "shell_parts.hpp"
+
+namespace {
+
+std::string script_body;
+bool stay = false;
+std::string foreign_origin;
+
+void on_result(GObject* view, GAsyncResult* result, gpointer) {
+    GError* raw = nullptr;
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &raw);
+    if (!value) {
+        tessivar::gtk::GErrorPtr error{raw};
+        std::fprintf(stderr, "script failed: %s\n", error ? error->message : "?");
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    tessivar::gtk::GCharPtr json{jsc_value_to_json(value, 0)};
+    std::printf("RESULT %s\n", json ? json.get() : "null");
+    std::fflush(stdout);
+    if (!stay) std::_Exit(0);
+}
+
+void on_progress(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
+    tessivar::gtk::GCharPtr text{jsc_value_to_string(webkit_javascript_result_get_js_value(result))};
+    std::printf("%s\n", text ? text.get() : "");
+    std::fflush(stdout);
+}
+
+void on_load(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    if (!foreign_origin.empty()) {
+        const std::string base = std::exchange(foreign_origin, "");
+        webkit_web_view_load_html(view, "<html><body>elsewhere</body></html>", (base + "/").c_str());
+        return;
+    }
+    g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_load), nullptr);
+    webkit_web_view_call_async_javascript_function(view, script_body.c_str(), gssize(script_body.size()), nullptr,
+                                                   nullptr, nullptr, nullptr, on_result, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: page_probe SCRIPT.js [--stay] [--foreign URI]\n");
+        return 2;
+    }
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--stay") stay = true;
+        if (arg == "--foreign" && i + 1 < argc) foreign_origin = argv[++i];
+    }
+    std::ifstream file(argv[1]);
+    std::stringstream text;
+    text << file.rdbuf();
+    script_body = text.str();
+
+    tessivar::update_screenshot();
+    auto shell = tessivar::gtk::build_shell(tessivar::HostConfig{});
+    if (!shell) {
+        std::fprintf(stderr, "%s\n", shell.error().description.c_str());
+        return 1;
+    }
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(shell->view));
+    g_signal_connect(content, "script-message-received::probe", G_CALLBACK(on_progress), nullptr);
+    webkit_user_content_manager_register_script_message_handler(content, "probe");
+    g_signal_connect(shell->view, "load-changed", G_CALLBACK(on_load), nullptr);
+    gtk_main();
+}
