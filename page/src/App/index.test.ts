@@ -79,14 +79,20 @@ describe('screenshot URLs', () => {
 
   it('uses the WebView2 origin inside WebView2', () => {
     vi.stubGlobal('chrome', { webview: {} });
-    expect(toScreenshotUrl('C:\\Temp\\screenshot.png')).toBe('http://asset.localhost/C%3A%2FTemp%2Fscreenshot.png');
+    expect(toScreenshotUrl('C:\\Temp\\screenshot.png')).toBe(
+      'http://asset.localhost/C%3A%2FTemp%2Fscreenshot.png',
+    );
   });
 });
 
 describe('the lens controller', () => {
   it('registers the hotkey, sizes the window, then loads the start-up screenshot without a suffix', async () => {
     const { controller, wrapper } = await start();
-    expect(shell.names).toEqual(['global_shortcut.register', 'window.set_size', 'get_screenshot_path']);
+    expect(shell.names).toEqual([
+      'global_shortcut.register',
+      'window.set_size',
+      'get_screenshot_path',
+    ]);
     expect(shell.argsOf('global_shortcut.register')).toEqual([{ shortcut: 'Ctrl+Alt+A' }]);
     expect(controller).toMatchObject({ active: false, hidden: false, screenshotUrl: startUrl });
     expect(wrapper.className).toBe('wrapper');
@@ -180,7 +186,10 @@ describe('the lens controller', () => {
   });
 
   it('keeps the picture loadable for a path with an apostrophe, parentheses, spaces and non-ASCII letters', async () => {
-    shell.answer('get_screenshot_path', () => "C:\\Users\\O'Brien (Zoë)\\AppData\\Local\\Temp\\screenshot.png");
+    shell.answer(
+      'get_screenshot_path',
+      () => "C:\\Users\\O'Brien (Zoë)\\AppData\\Local\\Temp\\screenshot.png",
+    );
     const { wrapper } = await start();
     const screen = wrapper.querySelector<HTMLElement>('.screen')!;
     expect(screen.style.backgroundImage).toBe(

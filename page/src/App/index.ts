@@ -63,10 +63,12 @@ export const App = defineComponent({
       hidden.value = false;
     }
 
+    const onHotkey = () => void onToggleShortcut().catch(reportFailure);
     // Not waited for: a refused hotkey only leaves its trace on the console.
-    const hotkey = registerHotkey(settings.shortcut, () => void onToggleShortcut().catch(reportFailure));
+    const hotkey = registerHotkey(settings.shortcut, onHotkey);
     hotkey.catch(reportFailure);
-    onUnmounted(() => void hotkey.then((detach) => detach(), () => {}));
+    // Only the page-side handler goes; the host keeps the registration.
+    onUnmounted(() => hotkey.then((detach) => detach()).catch(() => {}));
     watch(holdPressed, (pressed) => void onHoldChange(pressed).catch(reportFailure));
 
     onMounted(() => {
@@ -75,7 +77,15 @@ export const App = defineComponent({
         .catch(reportFailure);
     });
 
-    expose({ settings, active, screenshotUrl, hidden, holdPressed, onToggleShortcut, onHoldChange });
+    expose({
+      settings,
+      active,
+      screenshotUrl,
+      hidden,
+      holdPressed,
+      onToggleShortcut,
+      onHoldChange,
+    });
 
     return () =>
       h(Zoom, {

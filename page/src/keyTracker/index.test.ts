@@ -34,7 +34,9 @@ async function run(entry: KeyEntry, steps: string[]): Promise<[number, boolean][
       // The A key reports "A" while Shift is held, as a keyboard does.
       if (name === 'a' && tracker.current.has('shift')) key = 'A';
       const type = step[0] === '-' ? 'keyup' : 'keydown';
-      window.dispatchEvent(new KeyboardEvent(type, { key, code, metaKey: meta, repeat: step[0] === '*' }));
+      window.dispatchEvent(
+        new KeyboardEvent(type, { key, code, metaKey: meta, repeat: step[0] === '*' }),
+      );
     }
     await nextTick();
   }
@@ -57,13 +59,16 @@ const ORDERS = [
 ];
 
 describe('the hold combination', () => {
-  it.each(ORDERS)('turns true once at the third keydown when pressed as %s, %s, %s', async (...order) => {
-    const steps = [...order.map((k) => `+${k}`), '*a', '*a', '-a'];
-    expect(await run(hold(), steps)).toEqual([
-      [2, true],
-      [5, false],
-    ]);
-  });
+  it.each(ORDERS)(
+    'turns true once at the third keydown when pressed as %s, %s, %s',
+    async (...order) => {
+      const steps = [...order.map((k) => `+${k}`), '*a', '*a', '-a'];
+      expect(await run(hold(), steps)).toEqual([
+        [2, true],
+        [5, false],
+      ]);
+    },
+  );
 
   it.each<[string, string[], [number, boolean][]]>([
     [
@@ -108,11 +113,7 @@ describe('the hold combination', () => {
         [4, false],
       ],
     ],
-    [
-      'ignores other keys',
-      ['+shift', '+ctrl', '+x', '+a', '-x', '+x', '-x'],
-      [[3, true]],
-    ],
+    ['ignores other keys', ['+shift', '+ctrl', '+x', '+a', '-x', '+x', '-x'], [[3, true]]],
   ])('%s', async (_, steps, expected) => {
     expect(await run(hold(), steps)).toEqual(expected);
   });
@@ -193,7 +194,9 @@ describe('the key tracker', () => {
     const entry = tracker.lookup('a');
     tracker.stop();
     const attached = add.mock.calls.map(([type, , options]) => [type, options]);
-    expect(attached).toEqual(['keydown', 'keyup', 'blur', 'focus'].map((t) => [t, { passive: true }]));
+    expect(attached).toEqual(
+      ['keydown', 'keyup', 'blur', 'focus'].map((t) => [t, { passive: true }]),
+    );
     expect(remove.mock.calls).toEqual(add.mock.calls);
     expect(await run(entry, ['+a'])).toEqual([]);
     add.mockRestore();

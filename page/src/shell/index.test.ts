@@ -31,8 +31,16 @@ describe('the shell client', () => {
   it.each([
     ['show', () => show(), { service: 'window', op: 'show', args: {} }],
     ['hide', () => hide(), { service: 'window', op: 'hide', args: {} }],
-    ['setSize', () => setSize(384, 192), { service: 'window', op: 'set_size', args: { width: 384, height: 192 } }],
-    ['setPosition', () => setPosition(-442.5, 7), { service: 'window', op: 'set_position', args: { x: -442.5, y: 7 } }],
+    [
+      'setSize',
+      () => setSize(384, 192),
+      { service: 'window', op: 'set_size', args: { width: 384, height: 192 } },
+    ],
+    [
+      'setPosition',
+      () => setPosition(-442.5, 7),
+      { service: 'window', op: 'set_position', args: { x: -442.5, y: 7 } },
+    ],
   ])('sends %s as the window service request', async (_, call, request) => {
     await expect(call()).resolves.toBeNull();
     expect(shell.requests).toEqual([request]);
@@ -48,7 +56,12 @@ describe('the shell client', () => {
   });
 
   it('reads the current monitor into camel case', async () => {
-    const monitor = { name: 'DP-1', position: { x: 1920, y: 0 }, size: { width: 2560, height: 1440 }, scale_factor: 1.25 };
+    const monitor = {
+      name: 'DP-1',
+      position: { x: 1920, y: 0 },
+      size: { width: 2560, height: 1440 },
+      scale_factor: 1.25,
+    };
     shell.answer('window.current_monitor', () => monitor);
     await expect(currentMonitor()).resolves.toEqual({
       name: 'DP-1',
@@ -62,7 +75,7 @@ describe('the shell client', () => {
     await expect(currentMonitor()).resolves.toBeNull();
   });
 
-  it('calls a hotkey handler once per press of its own shortcut', async () => {
+  it('calls a hotkey handler once per press of its own shortcut until detached', async () => {
     const handler = vi.fn();
     const detach = await registerHotkey('Ctrl+Alt+A', handler);
     expect(shell.requests).toEqual([

@@ -68,10 +68,15 @@ function recordFromHere(): () => string[] {
 describe('the magnifier view', () => {
   it('asks for a 256 by 128 window once, before it is first displayed', async () => {
     const displayed: boolean[] = [];
-    shell.answer('window.set_size', () => void displayed.push(!!document.querySelector('.wrapper')));
+    shell.answer(
+      'window.set_size',
+      () => void displayed.push(!!document.querySelector('.wrapper')),
+    );
     const { wrapper } = mountZoom();
     await settle();
-    expect(shell.requests).toEqual([{ service: 'window', op: 'set_size', args: { width: 256, height: 128 } }]);
+    expect(shell.requests).toEqual([
+      { service: 'window', op: 'set_size', args: { width: 256, height: 128 } },
+    ]);
     expect(displayed).toEqual([false]);
     expect(wrapper.style.getPropertyValue('--0b296276')).toBe('1');
   });
@@ -87,7 +92,10 @@ describe('the magnifier view', () => {
     shell.answer('get_mouse_location', () => '500;400');
     const { props, view, wrapper } = mountZoom();
     const zoomAtResize: string[] = [];
-    shell.answer('window.set_size', () => void zoomAtResize.push(wrapper.style.getPropertyValue('--0b296276')));
+    shell.answer(
+      'window.set_size',
+      () => void zoomAtResize.push(wrapper.style.getPropertyValue('--0b296276')),
+    );
     view.targetLevel = 2.7;
     props.isActive = true;
     await settle();
@@ -103,13 +111,18 @@ describe('the magnifier view', () => {
     expect(view.targetOrigin).toEqual({ x: 372, y: 336 });
     expect(view.smoothedOrigin).toEqual(view.targetOrigin);
     expect(shell.argsOf('window.set_position')).toEqual([{ x: 372, y: 336 }]);
-    expect(shell.argsOf('window.set_size')[1]).toEqual({ width: 1.5 ** 2.7 * 256, height: 1.5 ** 2.7 * 128 });
+    expect(shell.argsOf('window.set_size')[1]).toEqual({
+      width: 1.5 ** 2.7 * 256,
+      height: 1.5 ** 2.7 * 128,
+    });
     expect(zoomAtResize).toEqual(['1']);
     expect(wrapper.style.getPropertyValue('--0b296276')).toBe(String(1.5 ** 2.7));
   });
 
   it('reads the cursor with the initial scale factor until the monitor answers, then clamps to it', async () => {
-    shell.answer('get_mouse_location', () => '2000;100').answer('window.current_monitor', () => wideMonitor);
+    shell
+      .answer('get_mouse_location', () => '2000;100')
+      .answer('window.current_monitor', () => wideMonitor);
     const { view } = await activated();
     expect(shell.argsOf('window.set_position')).toEqual([{ x: 1872, y: 36 }]);
     expect(view.monitorReady).toBe(true);
@@ -186,11 +199,16 @@ describe('the magnifier view', () => {
     await settle();
     expect(sent()).toEqual(['get_mouse_location', 'window.set_position', 'window.set_size']);
     expect(view.currentLevel).toBeCloseTo(0.3, 12);
-    expect(shell.argsOf('window.set_size').at(-1)).toEqual({ width: 1.5 ** view.currentLevel * 256, height: 1.5 ** view.currentLevel * 128 });
+    expect(shell.argsOf('window.set_size').at(-1)).toEqual({
+      width: 1.5 ** view.currentLevel * 256,
+      height: 1.5 ** view.currentLevel * 128,
+    });
   });
 
   it('lays the screenshot out from its path, the smoothed origin and the monitor', async () => {
-    shell.answer('get_mouse_location', () => '2000;100').answer('window.current_monitor', () => wideMonitor);
+    shell
+      .answer('get_mouse_location', () => '2000;100')
+      .answer('window.current_monitor', () => wideMonitor);
     const { props, wrapper } = await activated();
     props.screenshotPath = 'asset://localhost/%2Ftmp%2Fscreenshot.png';
     await nextTick();

@@ -46,7 +46,12 @@ describe('the zoom levels', () => {
 describe('the smoothing', () => {
   it('covers 30 % of the remaining level distance per step', () => {
     const covered: number[] = [];
-    let state = { currentLevel: 0, targetLevel: 1, smoothedOrigin: { x: 0, y: 0 }, targetOrigin: { x: 0, y: 0 } };
+    let state = {
+      currentLevel: 0,
+      targetLevel: 1,
+      smoothedOrigin: { x: 0, y: 0 },
+      targetOrigin: { x: 0, y: 0 },
+    };
     for (let i = 0; i < 4; i++) {
       state = { ...state, ...smooth(state, 0.3) };
       covered.push(state.currentLevel);
@@ -55,7 +60,12 @@ describe('the smoothing', () => {
   });
 
   it('lands exactly on its targets with k = 1', () => {
-    const state = { currentLevel: 0.1, targetLevel: 2.7, smoothedOrigin: { x: 0.3, y: -9.1 }, targetOrigin: { x: -123.45, y: 1e7 / 3 } };
+    const state = {
+      currentLevel: 0.1,
+      targetLevel: 2.7,
+      smoothedOrigin: { x: 0.3, y: -9.1 },
+      targetOrigin: { x: -123.45, y: 1e7 / 3 },
+    };
     expect(smooth(state, 1)).toEqual({ currentLevel: 2.7, smoothedOrigin: state.targetOrigin });
   });
 
@@ -88,8 +98,22 @@ describe('the placement', () => {
     ['left and top at level 4', { x: 0, y: -50 }, 4, wide, true, { x: 1536, y: 0 }],
     ['right and bottom at level 4', { x: 9999, y: 9999 }, 4, wide, true, { x: 2288, y: 504 }],
     ['inside', { x: 2000, y: 500 }, 0, wide, true, { x: 2000, y: 500 }],
-    ['a lens larger than the monitor, from the top left', { x: -100, y: -100 }, 4, small, true, { x: 1280 / 1.5 - 1296, y: -168 }],
-    ['a lens larger than the monitor, from the bottom right', { x: 900, y: 900 }, 4, small, true, { x: 1280 / 1.5 - 1296, y: -168 }],
+    [
+      'a lens larger than the monitor, from the top left',
+      { x: -100, y: -100 },
+      4,
+      small,
+      true,
+      { x: 1280 / 1.5 - 1296, y: -168 },
+    ],
+    [
+      'a lens larger than the monitor, from the bottom right',
+      { x: 900, y: 900 },
+      4,
+      small,
+      true,
+      { x: 1280 / 1.5 - 1296, y: -168 },
+    ],
     ['the initial record', { x: 10, y: 10 }, 0, initialMonitor, true, { x: -256, y: -128 }],
   ])('keeps %s', (_, target, level, monitor, clamped, expected) => {
     expect(placement(target, zoomFactor(level), monitor, clamped)).toEqual(expected);
@@ -111,13 +135,20 @@ describe('the image style', () => {
   });
 
   it('writes numbers in their shortest round-tripping form', () => {
-    expect(imageStyle('', { x: 0.1 + 0.2, y: 0 }, small).backgroundSize).toBe('853.3333333333334px 480px');
-    expect(imageStyle('', { x: 0.1 + 0.2, y: 0 }, small).backgroundPosition).toBe('-0.30000000000000004px 0px');
+    expect(imageStyle('', { x: 0.1 + 0.2, y: 0 }, small).backgroundSize).toBe(
+      '853.3333333333334px 480px',
+    );
+    expect(imageStyle('', { x: 0.1 + 0.2, y: 0 }, small).backgroundPosition).toBe(
+      '-0.30000000000000004px 0px',
+    );
   });
 
   it.each([
     ['', 'url("")'],
-    ["asset://localhost/C%3A%2FUsers%2FO'Brien%20(x)", `url("asset://localhost/C%3A%2FUsers%2FO'Brien%20(x)")`],
+    [
+      "asset://localhost/C%3A%2FUsers%2FO'Brien%20(x)",
+      `url("asset://localhost/C%3A%2FUsers%2FO'Brien%20(x)")`,
+    ],
     ['a"b\\c\nd', 'url("a\\"b\\\\c\\a d")'],
   ])('quotes the URL %j as %s', (url, css) => {
     expect(cssUrl(url)).toBe(css);

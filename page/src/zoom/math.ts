@@ -27,7 +27,13 @@ export const smoothingFactor = 0.3;
 /** The first step of an activation jumps straight to its targets. */
 export const snapFactor = 1;
 
-export const initialMonitor: Readonly<MonitorRecord> = { x: 0, y: 0, width: 0, height: 0, scale: 1 };
+export const initialMonitor: Readonly<MonitorRecord> = {
+  x: 0,
+  y: 0,
+  width: 0,
+  height: 0,
+  scale: 1,
+};
 
 /** Kept in exactly this form so that k = 1 gives b exactly. */
 export function lerp(a: number, b: number, k: number): number {
@@ -67,7 +73,10 @@ export interface SmoothState {
 }
 
 /** One smoothing step: the level (not the factor) and the origin move by k. */
-export function smooth(state: SmoothState, k: number): { currentLevel: number; smoothedOrigin: Point } {
+export function smooth(
+  state: SmoothState,
+  k: number,
+): { currentLevel: number; smoothedOrigin: Point } {
   return {
     currentLevel: lerp(state.currentLevel, state.targetLevel, k),
     smoothedOrigin: {
@@ -92,13 +101,25 @@ export function placement(
   const left = monitor.x / monitor.scale;
   const top = monitor.y / monitor.scale;
   return {
-    x: Math.min(Math.max(targetOrigin.x, left), left + monitor.width / monitor.scale - scale * baseWidth),
-    y: Math.min(Math.max(targetOrigin.y, top), top + monitor.height / monitor.scale - scale * baseHeight),
+    x: Math.min(
+      Math.max(targetOrigin.x, left),
+      left + monitor.width / monitor.scale - scale * baseWidth,
+    ),
+    y: Math.min(
+      Math.max(targetOrigin.y, top),
+      top + monitor.height / monitor.scale - scale * baseHeight,
+    ),
   };
 }
 
 // CSS string escapes; a newline cannot stand in a CSS string as it is.
-const cssStringEscapes: Record<string, string> = { '\\': '\\\\', '"': '\\"', '\n': '\\a ', '\r': '\\d ', '\f': '\\c ' };
+const cssStringEscapes: Record<string, string> = {
+  '\\': '\\\\',
+  '"': '\\"',
+  '\n': '\\a ',
+  '\r': '\\d ',
+  '\f': '\\c ',
+};
 
 /**
  * A quoted CSS url(). Unquoted, the characters ' ( ) that percent-encoding
@@ -115,7 +136,11 @@ export interface ImageStyle {
 }
 
 /** Lays the screenshot out at one CSS pixel per logical pixel of its monitor. */
-export function imageStyle(screenshotPath: string, smoothedOrigin: Point, monitor: MonitorRecord): ImageStyle {
+export function imageStyle(
+  screenshotPath: string,
+  smoothedOrigin: Point,
+  monitor: MonitorRecord,
+): ImageStyle {
   const x = -smoothedOrigin.x + monitor.x / monitor.scale;
   const y = -smoothedOrigin.y + monitor.y / monitor.scale;
   return {
