@@ -16,7 +16,12 @@ namespace {
 constexpr std::string_view page_entry_path = "/index.html";
 constexpr std::string_view policy_header = "Content-Security-Policy";
 
-HttpResponse bare_status(int status) { return HttpResponse{.status = status, .media_type = {}, .body = {}, .headers = {}}; }
+// Refusals carry no body, media type or header: the page never reads them.
+HttpResponse bare_status(int status) {
+    HttpResponse response;
+    response.status = status;
+    return response;
+}
 
 std::string document_policy() {
     std::string policy(HostConfig{}.content_security_policy);

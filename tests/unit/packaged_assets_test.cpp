@@ -29,7 +29,8 @@ std::vector<std::string> attribute_values(const std::string& html, const std::st
     std::vector<std::string> values;
     const std::regex element("<" + tag + R"(\b[^>]*>)");
     const std::regex value_pattern("\\b" + attribute + R"re(="([^"]*)")re");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), element); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), element); it != std::sregex_iterator();
+         ++it) {
         const std::string text = it->str();
         std::smatch match;
         if (text.find(required) != std::string::npos && std::regex_search(text, match, value_pattern))
@@ -82,8 +83,9 @@ TEST(PackagedAssets, TheDocumentCarriesThePolicyWithTheScriptHashes) {
     EXPECT_EQ(response.headers.size(), 1u);
     EXPECT_EQ(header(response, "Content-Security-Policy"), expected);
     // The second source admits the script element's empty text: SHA-256 of "".
-    EXPECT_TRUE(std::regex_match(std::string(packaged_script_hashes),
-                                 std::regex(R"('sha256-[A-Za-z0-9+/]{43}=' 'sha256-47DEQpj8HBSa\+/TImW\+5JCeuQeRkm5NMpJWZG3hSuFU=')")));
+    const std::regex script_then_empty_text(
+        R"('sha256-[A-Za-z0-9+/]{43}=' 'sha256-47DEQpj8HBSa\+/TImW\+5JCeuQeRkm5NMpJWZG3hSuFU=')");
+    EXPECT_TRUE(std::regex_match(std::string(packaged_script_hashes), script_then_empty_text));
 }
 
 TEST(PackagedAssets, OnlyTheDocumentHasAHeader) {
@@ -152,9 +154,10 @@ TEST(PackagedAssets, AnswersEachRequestByTable) {
 
 TEST(PackagedAssets, RefusesOtherOriginsAndRawNul) {
     const std::string embedded_nul("tessivar://localhost/index.html\0x", 33);
-    for (const std::string url : {"", "/index.html", "https://example.com/index.html", "tessivar://localhost.example/",
-                                  "tessivar://localhost:8080/", "tessivar://user@localhost/",
-                                  "asset://localhost/index.html", "tessivar:/localhost/"}) {
+    for (const std::string url :
+         {"", "/index.html", "https://example.com/index.html", "tessivar://localhost.example/",
+          "tessivar://localhost:8080/", "tessivar://user@localhost/", "asset://localhost/index.html",
+          "tessivar:/localhost/"}) {
         const HttpResponse response = serve_packaged_asset(url);
         EXPECT_EQ(response.status, 400) << url;
         EXPECT_TRUE(response.body.empty()) << url;
