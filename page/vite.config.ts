@@ -29,6 +29,8 @@ export default defineConfig({
     assetsInlineLimit: 0,
     // Keep the style sheet's rules and values exactly as written.
     cssMinify: false,
+    // Hex suffixes keep the packaged file names plain for the host's asset table.
+    rolldownOptions: { output: { hashCharacters: 'hex' } },
   },
   test: {
     environment: 'jsdom',
