@@ -66,6 +66,10 @@ class Program:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        for reader in self._readers:
+            reader.join(5)
+        self.process.stdout.close()
+        self.process.stderr.close()
 
     def __enter__(self) -> "Program":
         return self
