@@ -145,10 +145,9 @@ TEST(PackagedAssets, AnswersEachRequestByTable) {
         const HttpResponse response = serve_packaged_asset(url);
         EXPECT_EQ(response.status, c.status);
         EXPECT_EQ(response.media_type, c.media_type);
-        if (c.same_body_as.empty())
-            EXPECT_TRUE(response.body.empty());
-        else
-            EXPECT_EQ(response.body, serve_packaged_asset(page_url(expand(c.same_body_as))).body);
+        const std::string expected_body =
+            c.same_body_as.empty() ? "" : serve_packaged_asset(page_url(expand(c.same_body_as))).body;
+        EXPECT_EQ(response.body, expected_body);
     }
 }
 
