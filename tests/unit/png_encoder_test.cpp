@@ -1,0 +1,155 @@
+// The encoder's layout by hand, its pixels through libpng: an independent decoder.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "png_encoder.hpp"
+
+namespace tessivar {
+namespace {
+
+struct Chunk {
+    std::string type;
+    std::vector<uint8_t> data;
+};
+
+uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+std::vector<Chunk> chunks_of(std::span<const std::byte> png) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(png.data());
+    static constexpr uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    EXPECT_GE(png.size(), 8u);
+    EXPECT_EQ(std::memcmp(bytes, signature, 8), 0);
+    std::vector<Chunk> chunks;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const uint32_t length = be32(bytes + at);
+        chunks.push_back({std::string(reinterpret_cast<const char*>(bytes + at + 4), 4),
+                          std::vector<uint8_t>(bytes + at + 8, bytes + at + 8 + length)});
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+// A BGRX frame whose unused bytes hold junk, with `padding` junk bytes after each row.
+struct Frame {
+    std::vector<std::byte> pixels;
+    FrameView view;
+};
+
+Frame make_frame(uint32_t width, uint32_t height, size_t padding, uint32_t seed = 1) {
+    Frame frame;
+    const size_t stride = size_t(width) * 4 + padding;
+    frame.pixels.resize(stride * height);
+    uint32_t state = seed * 2654435761u + 1;
+    for (auto& byte : frame.pixels) {
+        state = state * 1664525u + 1013904223u;
+        byte = std::byte(state >> 24);
+    }
+    frame.view = {frame.pixels.data(), width, height, stride};
+    return frame;
+}
+
+std::vector<uint8_t> expected_rgba(const FrameView& frame) {
+    std::vector<uint8_t> rgba;
+    for (uint32_t y = 0; y < frame.height; ++y)
+        for (uint32_t x = 0; x < frame.width; ++x) {
+            const auto* bgrx = reinterpret_cast<const uint8_t*>(frame.pixels + frame.stride * y + size_t(x) * 4);
+            rgba.insert(rgba.end(), {bgrx[2], bgrx[1], bgrx[0], 0xFF});
+        }
+    return rgba;
+}
+
+std::vector<uint8_t> decode_with_libpng(std::span<const std::byte> png, uint32_t& width, uint32_t& height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) {
+        ADD_FAILURE() << "libpng: " << image.message;
+        return {};
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) ADD_FAILURE() << "libpng: " << image.message;
+    width = image.width;
+    height = image.height;
+    return rgba;
+}
+
+struct Size {
+    uint32_t width;
+    uint32_t height;
+    size_t padding;
+};
+
+class PngRoundTrip : public testing::TestWithParam<Size> {};
+
+TEST_P(PngRoundTrip, HasOnlyHeaderDataAndEndChunks) {
+    const Frame frame = make_frame(GetParam().width, GetParam().height, GetParam().padding);
+    PngEncoder encoder;
+    auto png = encoder.encode(frame.view);
+    ASSERT_TRUE(png) << png.error().description;
+
+    const std::vector<Chunk> chunks = chunks_of(*png);
+    ASSERT_GE(chunks.size(), 3u);
+    EXPECT_EQ(chunks.front().type, "IHDR");
+    EXPECT_EQ(chunks.back().type, "IEND");
+    EXPECT_TRUE(chunks.back().data.empty());
+    for (size_t i = 1; i + 1 < chunks.size(); ++i) EXPECT_EQ(chunks[i].type, "IDAT");
+
+    const std::vector<uint8_t>& ihdr = chunks.front().data;
+    ASSERT_EQ(ihdr.size(), 13u);
+    EXPECT_EQ(be32(ihdr.data()), GetParam().width);
+    EXPECT_EQ(be32(ihdr.data() + 4), GetParam().height);
+    EXPECT_EQ(std::vector<uint8_t>(ihdr.begin() + 8, ihdr.end()), (std::vector<uint8_t>{8, 6, 0, 0, 0}));
+}
+
+TEST_P(PngRoundTrip, DecodesToTheSamePixelsWithOpaqueAlpha) {
+    const Frame frame = make_frame(GetParam().width, GetParam().height, GetParam().padding);
+    PngEncoder encoder;
+    auto png = encoder.encode(frame.view);
+    ASSERT_TRUE(png) << png.error().description;
+
+    uint32_t width = 0;
+    uint32_t height = 0;
+    const std::vector<uint8_t> decoded = decode_with_libpng(*png, width, height);
+    EXPECT_EQ(width, GetParam().width);
+    EXPECT_EQ(height, GetParam().height);
+    EXPECT_TRUE(decoded == expected_rgba(frame.view));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PngRoundTrip,
+                         testing::Values(Size{1, 1, 0}, Size{3, 2, 0}, Size{17, 5, 0}, Size{17, 5, 12},
+                                         Size{640, 1, 4}, Size{1, 480, 0}, Size{333, 211, 36}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+                                    "_padding" + std::to_string(info.param.padding);
+                         });
+
+TEST(PngEncoder, ReusedBuffersLeaveNoTraceOfTheLargerPicture) {
+    const Frame large = make_frame(300, 200, 0, 7);
+    const Frame small = make_frame(31, 9, 8, 9);
+    PngEncoder reused;
+    ASSERT_TRUE(reused.encode(large.view));
+    auto again = reused.encode(small.view);
+    ASSERT_TRUE(again);
+    const std::vector<std::byte> second(again->begin(), again->end());
+
+    PngEncoder fresh;
+    auto first = fresh.encode(small.view);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(std::vector<std::byte>(first->begin(), first->end()) == second);
+}
+
+TEST(PngEncoder, RefusesFramesItCannotEncode) {
+    const Frame frame = make_frame(4, 4, 0);
+    PngEncoder encoder;
+    EXPECT_FALSE(encoder.encode(FrameView{}));
+    EXPECT_FALSE(encoder.encode(FrameView{frame.view.pixels, 0, 4, 16}));
+    EXPECT_FALSE(encoder.encode(FrameView{frame.view.pixels, 4, 4, 12}));  // rows overlap
+}
+
+}  // namespace
+}  // namespace tessivar
