@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "connection.hpp"
 #include "glib_handle.hpp"
 #include "icons.hpp"
 
@@ -18,44 +19,46 @@ GdkPixbuf* pixbuf_from(const IconImage& icon) {
                                     int(icon.width), int(icon.height), int(icon.width * 4), nullptr, nullptr);
 }
 
-MonitorInfo describe(GdkMonitor* monitor) {
-    GdkRectangle area;
-    gdk_monitor_get_geometry(monitor, &area);
-    const int scale = gdk_monitor_get_scale_factor(monitor);
-    const char* model = gdk_monitor_get_model(monitor);
-    return MonitorInfo{model ? model : "",
-                       {area.x * scale, area.y * scale},
-                       {uint32_t(area.width * scale), uint32_t(area.height * scale)},
-                       double(scale)};
+std::vector<x11::Monitor> list_monitors() {
+    auto display = x11::connection();
+    if (!display) return {};
+    auto monitors = x11::monitors(*display);
+    return monitors ? std::move(*monitors) : std::vector<x11::Monitor>{};
 }
 
-int64_t overlap(const GdkRectangle& a, const GdkRectangle& b) {
-    const int64_t w = std::min<int64_t>(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
-    const int64_t h = std::min<int64_t>(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+// Window and monitor positions reach the page in virtual-screen coordinates
+// (the primary monitor's corner is the origin), the same as the cursor's.
+ScreenPoint origin_of(const std::vector<x11::Monitor>& monitors) { return x11::virtual_screen_origin(monitors); }
+
+MonitorInfo describe(const x11::Monitor& monitor, ScreenPoint origin) {
+    // X11 has no per-monitor scaling: physical and logical pixels are the same.
+    return MonitorInfo{monitor.name, {monitor.x - origin.x, monitor.y - origin.y}, {monitor.width, monitor.height}, 1.0};
+}
+
+int64_t overlap(const x11::Monitor& m, const GdkRectangle& r) {
+    const int64_t w = std::min<int64_t>(int64_t(m.x) + m.width, int64_t(r.x) + r.width) - std::max(m.x, r.x);
+    const int64_t h = std::min<int64_t>(int64_t(m.y) + m.height, int64_t(r.y) + r.height) - std::max(m.y, r.y);
     return w > 0 && h > 0 ? w * h : 0;
 }
 
-int64_t distance_squared(const GdkRectangle& area, int x, int y) {
-    const int64_t dx = x < area.x ? area.x - x : x >= area.x + area.width ? x - (area.x + area.width - 1) : 0;
-    const int64_t dy = y < area.y ? area.y - y : y >= area.y + area.height ? y - (area.y + area.height - 1) : 0;
+int64_t distance_squared(const x11::Monitor& m, int64_t x, int64_t y) {
+    const int64_t right = int64_t(m.x) + m.width - 1, bottom = int64_t(m.y) + m.height - 1;
+    const int64_t dx = x < m.x ? m.x - x : x > right ? x - right : 0;
+    const int64_t dy = y < m.y ? m.y - y : y > bottom ? y - bottom : 0;
     return dx * dx + dy * dy;
 }
 
-// The monitor holding the largest part of `rect`, else the one nearest to its
-// centre.
-GdkMonitor* monitor_for(const GdkRectangle& rect) {
-    GdkDisplay* display = gdk_display_get_default();
-    GdkMonitor* best = nullptr;
+// The monitor holding the largest part of `rect` (root coordinates), else the
+// one nearest to its centre.
+const x11::Monitor* monitor_for(const std::vector<x11::Monitor>& monitors, const GdkRectangle& rect) {
+    const x11::Monitor* best = nullptr;
     int64_t best_overlap = 0, best_distance = INT64_MAX;
-    for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
-        GdkMonitor* monitor = gdk_display_get_monitor(display, i);
-        GdkRectangle area;
-        gdk_monitor_get_geometry(monitor, &area);
-        if (const int64_t shared = overlap(area, rect); shared > best_overlap) {
-            best = monitor, best_overlap = shared;
+    for (const x11::Monitor& monitor : monitors) {
+        if (const int64_t shared = overlap(monitor, rect); shared > best_overlap) {
+            best = &monitor, best_overlap = shared;
         } else if (best_overlap == 0) {
-            const int64_t distance = distance_squared(area, rect.x + rect.width / 2, rect.y + rect.height / 2);
-            if (distance < best_distance) best = monitor, best_distance = distance;
+            const int64_t distance = distance_squared(monitor, rect.x + rect.width / 2, rect.y + rect.height / 2);
+            if (distance < best_distance) best = &monitor, best_distance = distance;
         }
     }
     return best;
@@ -79,23 +82,19 @@ LensWindow::LensWindow(const WindowDefinition& definition)
     gtk_widget_set_app_paintable(GTK_WIDGET(window_), TRUE);
 
     g_signal_connect(window_, "map-event", G_CALLBACK(on_map), this);
-    g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
     g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
 
-    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
     width_ = definition.initial_width;
     height_ = definition.initial_height;
     fix_size(width_, height_);
     // Centred on the full rectangle of the monitor nearest to a new window,
-    // which starts at the desktop origin.
-    GdkMonitor* monitor = monitor_for(GdkRectangle{0, 0, width_, height_});
-    if (monitor) {
-        GdkRectangle area;
-        gdk_monitor_get_geometry(monitor, &area);
-        x_ = area.x + (area.width - width_) / 2;
-        y_ = area.y + (area.height - height_) / 2;
+    // which starts at the virtual screen's origin.
+    const auto monitors = list_monitors();
+    const ScreenPoint origin = origin_of(monitors);
+    if (const x11::Monitor* monitor = monitor_for(monitors, GdkRectangle{origin.x, origin.y, width_, height_})) {
+        x_ = monitor->x + (int(monitor->width) - width_) / 2;
+        y_ = monitor->y + (int(monitor->height) - height_) / 2;
     }
-    (void)scale;
     gtk_window_move(window_, x_, y_);
     gtk_widget_realize(GTK_WIDGET(window_));
 }
@@ -124,44 +123,41 @@ gboolean LensWindow::on_map(GtkWidget*, GdkEvent*, gpointer data) {
     return FALSE;
 }
 
-gboolean LensWindow::on_configure(GtkWidget*, GdkEventConfigure*, gpointer) { return FALSE; }
-
 gboolean LensWindow::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
     static_cast<LensWindow*>(data)->state_ = event->new_window_state;
     return FALSE;
 }
 
-double LensWindow::scale_factor() { return gtk_widget_get_scale_factor(GTK_WIDGET(window_)); }
+// X11 has no per-monitor scaling; GTK units are device pixels here.
+double LensWindow::scale_factor() { return 1.0; }
 
 PhysicalPoint LensWindow::inner_position() {
-    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
     int x = x_, y = y_;
     if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_)); gdk && gtk_widget_get_mapped(GTK_WIDGET(window_)))
         gdk_window_get_origin(gdk, &x, &y);
-    return {x * scale, y * scale};
+    const ScreenPoint origin = origin_of(list_monitors());
+    return {x - origin.x, y - origin.y};
 }
 
 PhysicalPoint LensWindow::outer_position() {
-    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
     GdkRectangle frame{x_, y_, width_, height_};
     if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_)); gdk && gtk_widget_get_mapped(GTK_WIDGET(window_)))
         gdk_window_get_frame_extents(gdk, &frame);
-    return {frame.x * scale, frame.y * scale};
+    const ScreenPoint origin = origin_of(list_monitors());
+    return {frame.x - origin.x, frame.y - origin.y};
 }
 
 PhysicalSize LensWindow::inner_size() {
-    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
     int width = width_, height = height_;
     if (gtk_widget_get_realized(GTK_WIDGET(window_))) gtk_window_get_size(window_, &width, &height);
-    return {uint32_t(width * scale), uint32_t(height * scale)};
+    return {uint32_t(width), uint32_t(height)};
 }
 
 PhysicalSize LensWindow::outer_size() {
-    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
     GdkRectangle frame{x_, y_, width_, height_};
     if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_)); gdk && gtk_widget_get_mapped(GTK_WIDGET(window_)))
         gdk_window_get_frame_extents(gdk, &frame);
-    return {uint32_t(frame.width * scale), uint32_t(frame.height * scale)};
+    return {uint32_t(frame.width), uint32_t(frame.height)};
 }
 
 bool LensWindow::is_fullscreen() { return state_ & GDK_WINDOW_STATE_FULLSCREEN; }
@@ -193,17 +189,16 @@ Result<void> LensWindow::hide() {
 }
 
 Result<void> LensWindow::set_inner_size(PhysicalSize size) {
-    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
-    width_ = std::max(1, int(size.width) / scale);
-    height_ = std::max(1, int(size.height) / scale);
+    width_ = std::max(1, int(size.width));
+    height_ = std::max(1, int(size.height));
     fix_size(width_, height_);
     return {};
 }
 
 Result<void> LensWindow::set_outer_position(PhysicalPoint position) {
-    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
-    x_ = position.x / scale;
-    y_ = position.y / scale;
+    const ScreenPoint origin = origin_of(list_monitors());
+    x_ = position.x + origin.x;
+    y_ = position.y + origin.y;
     gtk_window_move(window_, x_, y_);
     return {};
 }
@@ -223,28 +218,26 @@ Result<void> LensWindow::set_ignore_cursor_events(bool ignore) {
 }
 
 std::optional<MonitorInfo> LensWindow::current_monitor() {
-    int x = x_, y = y_, width = width_, height = height_;
-    if (gtk_widget_get_mapped(GTK_WIDGET(window_))) {
-        gtk_window_get_position(window_, &x, &y);
-        gtk_window_get_size(window_, &width, &height);
-    }
-    GdkMonitor* monitor = monitor_for(GdkRectangle{x, y, width, height});
+    // Where the page put the window, also while it is hidden.
+    const auto monitors = list_monitors();
+    const x11::Monitor* monitor = monitor_for(monitors, GdkRectangle{x_, y_, width_, height_});
     if (!monitor) return std::nullopt;
-    return describe(monitor);
+    return describe(*monitor, origin_of(monitors));
 }
 
 std::optional<MonitorInfo> LensWindow::primary_monitor() {
-    GdkMonitor* monitor = gdk_display_get_primary_monitor(gdk_display_get_default());
-    if (!monitor) return std::nullopt;
-    return describe(monitor);
+    const auto monitors = list_monitors();
+    for (const x11::Monitor& monitor : monitors)
+        if (monitor.primary) return describe(monitor, origin_of(monitors));
+    if (monitors.empty()) return std::nullopt;
+    return describe(monitors.front(), origin_of(monitors));
 }
 
 std::vector<MonitorInfo> LensWindow::available_monitors() {
-    std::vector<MonitorInfo> monitors;
-    GdkDisplay* display = gdk_display_get_default();
-    for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i)
-        monitors.push_back(describe(gdk_display_get_monitor(display, i)));
-    return monitors;
+    const auto monitors = list_monitors();
+    std::vector<MonitorInfo> described;
+    for (const x11::Monitor& monitor : monitors) described.push_back(describe(monitor, origin_of(monitors)));
+    return described;
 }
 
 Result<void> LensWindow::grab_hotkey(uint32_t id, const Hotkey& hotkey) { return hotkeys_.grab(id, hotkey); }
