@@ -1,0 +1,17 @@
+#pragma once
+#include <windows.h>
+
+#include "hotkey.hpp"
+#include "result.hpp"
+
+namespace tessivar::win32 {
+
+struct NativeHotkey {
+    UINT modifiers;  // MOD_* flags
+    UINT virtual_key;
+};
+
+// The RegisterHotKey form of a hotkey, without key repeat.
+Result<NativeHotkey> native_hotkey(const Hotkey& hotkey);
+
+}  // namespace tessivar::win32

@@ -1,0 +1,97 @@
+#include "lens_window.hpp"
+
+#include "dpi.hpp"
+#include "errors.hpp"
+#include "icon.hpp"
+#include "text.hpp"
+
+namespace tessivar::win32 {
+namespace {
+
+constexpr wchar_t class_name[] = L"TessivarLens";
+constexpr int application_icon_id = 1;  // the icon group in the resources
+
+DWORD window_style(const WindowDefinition& definition) {
+    DWORD style = WS_CLIPCHILDREN;
+    style |= definition.decorations ? WS_OVERLAPPEDWINDOW : WS_POPUP;
+    if (!definition.resizable) style &= ~static_cast<DWORD>(WS_THICKFRAME | WS_MAXIMIZEBOX);
+    return style;
+}
+
+DWORD window_ex_style(const WindowDefinition& definition) {
+    DWORD style = 0;
+    if (definition.transparent) style |= WS_EX_LAYERED;
+    if (definition.always_on_top) style |= WS_EX_TOPMOST;
+    style |= definition.skip_taskbar ? WS_EX_TOOLWINDOW : WS_EX_APPWINDOW;
+    return style;
+}
+
+}  // namespace
+
+POINT centred_on(const RECT& monitor, int width, int height) {
+    return {monitor.left + (monitor.right - monitor.left - width) / 2,
+            monitor.top + (monitor.bottom - monitor.top - height) / 2};
+}
+
+Result<std::unique_ptr<LensWindow>> LensWindow::create(const WindowDefinition& definition,
+                                                       const IconImage& small_icon) {
+    std::unique_ptr<LensWindow> lens(new LensWindow());
+    auto icon = icon_from_image(small_icon);
+    if (!icon) return std::unexpected(icon.error());
+    lens->small_icon_ = std::move(*icon);
+
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = procedure;
+    window_class.hInstance = instance;
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(application_icon_id), IMAGE_ICON, 0,
+                                                        0, LR_DEFAULTSIZE | LR_SHARED));
+    window_class.hIconSm = lens->small_icon_.get();
+    window_class.lpszClassName = class_name;
+    // No background brush: the window has no background of its own.
+    if (!RegisterClassExW(&window_class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        return std::unexpected(last_error("RegisterClassExW(lens window)"));
+
+    const std::wstring title = wide_from_utf8(definition.title);
+    HWND window = CreateWindowExW(window_ex_style(definition), class_name, title.c_str(), window_style(definition), 0, 0,
+                                  definition.initial_width, definition.initial_height, nullptr, nullptr, instance,
+                                  nullptr);
+    if (!window) return std::unexpected(last_error("CreateWindowExW(lens window)"));
+    lens->window_.reset(window);
+
+    // A layered window shows nothing until its attributes are set; full
+    // opacity keeps the per-pixel alpha of its content.
+    if (definition.transparent && !SetLayeredWindowAttributes(window, 0, 255, LWA_ALPHA))
+        return std::unexpected(last_error("SetLayeredWindowAttributes"));
+
+    const HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(monitor, &info)) return std::unexpected(last_error("GetMonitorInfoW"));
+    const int dpi = static_cast<int>(monitor_dpi(monitor));
+    const int width = MulDiv(definition.initial_width, dpi, USER_DEFAULT_SCREEN_DPI);
+    const int height = MulDiv(definition.initial_height, dpi, USER_DEFAULT_SCREEN_DPI);
+    const POINT origin = centred_on(info.rcMonitor, width, height);
+    if (!SetWindowPos(window, nullptr, origin.x, origin.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE))
+        return std::unexpected(last_error("SetWindowPos"));
+    return lens;
+}
+
+LRESULT CALLBACK LensWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            return 1;  // nothing to erase: what the content leaves clear shows the desktop
+        case WM_DPICHANGED: {
+            const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+            SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        default:
+            return DefWindowProcW(window, message, wparam, lparam);
+    }
+}
+
+}  // namespace tessivar::win32

@@ -1,0 +1,35 @@
+#pragma once
+// The lens window, made from WindowDefinition: a borderless, layered,
+// topmost popup that has a taskbar button and starts hidden.
+#include <windows.h>
+
+#include <memory>
+
+#include "handles.hpp"
+#include "host_config.hpp"
+#include "icons.hpp"
+#include "result.hpp"
+
+namespace tessivar::win32 {
+
+class LensWindow {
+public:
+    // Creates the window hidden, sized in logical pixels for the monitor it
+    // lands on, and centred on that monitor's full rectangle.
+    static Result<std::unique_ptr<LensWindow>> create(const WindowDefinition& definition, const IconImage& small_icon);
+
+    HWND handle() const { return window_.get(); }
+
+private:
+    LensWindow() = default;
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+    IconHandle small_icon_;
+    WindowHandle window_;
+};
+
+// The window's position for a monitor: centred on its full rectangle, with
+// integer division.
+POINT centred_on(const RECT& monitor, int width, int height);
+
+}  // namespace tessivar::win32

@@ -1,0 +1,172 @@
+#include "win32_shell.hpp"
+
+#include <shellapi.h>
+
+#include <algorithm>
+
+#include "dpi.hpp"
+#include "errors.hpp"
+#include "keys.hpp"
+#include "text.hpp"
+
+namespace tessivar::win32 {
+namespace {
+
+std::optional<MonitorInfo> describe(HMONITOR monitor) {
+    MONITORINFOEXW info{};
+    info.cbSize = sizeof info;
+    if (!monitor || !GetMonitorInfoW(monitor, &info)) return std::nullopt;
+    const RECT& r = info.rcMonitor;
+    return MonitorInfo{utf8_lossy(info.szDevice),
+                       {r.left, r.top},
+                       {static_cast<uint32_t>(r.right - r.left), static_cast<uint32_t>(r.bottom - r.top)},
+                       monitor_dpi(monitor) / double(USER_DEFAULT_SCREEN_DPI)};
+}
+
+BOOL CALLBACK collect(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+    if (auto info = describe(monitor)) reinterpret_cast<std::vector<MonitorInfo>*>(list)->push_back(std::move(*info));
+    return TRUE;
+}
+
+PhysicalSize size_of(const RECT& r) {
+    return {static_cast<uint32_t>(std::max<LONG>(0, r.right - r.left)),
+            static_cast<uint32_t>(std::max<LONG>(0, r.bottom - r.top))};
+}
+
+}  // namespace
+
+Win32Shell::~Win32Shell() {
+    for (uint32_t id : hotkeys_) UnregisterHotKey(loop_.window(), static_cast<int>(id));
+}
+
+double Win32Shell::scale_factor() {
+    return monitor_dpi(MonitorFromWindow(hwnd(), MONITOR_DEFAULTTONEAREST)) / double(USER_DEFAULT_SCREEN_DPI);
+}
+
+PhysicalPoint Win32Shell::inner_position() {
+    POINT origin{0, 0};
+    ClientToScreen(hwnd(), &origin);
+    return {origin.x, origin.y};
+}
+
+PhysicalPoint Win32Shell::outer_position() {
+    RECT r{};
+    GetWindowRect(hwnd(), &r);
+    return {r.left, r.top};
+}
+
+PhysicalSize Win32Shell::inner_size() {
+    RECT r{};
+    GetClientRect(hwnd(), &r);
+    return size_of(r);
+}
+
+PhysicalSize Win32Shell::outer_size() {
+    RECT r{};
+    GetWindowRect(hwnd(), &r);
+    return size_of(r);
+}
+
+bool Win32Shell::is_fullscreen() { return false; }  // the window never enters a fullscreen mode
+bool Win32Shell::is_minimized() { return IsIconic(hwnd()); }
+bool Win32Shell::is_maximized() { return IsZoomed(hwnd()); }
+bool Win32Shell::is_decorated() { return (GetWindowLongPtrW(hwnd(), GWL_STYLE) & WS_CAPTION) == WS_CAPTION; }
+bool Win32Shell::is_resizable() { return (GetWindowLongPtrW(hwnd(), GWL_STYLE) & WS_THICKFRAME) != 0; }
+bool Win32Shell::is_visible() { return IsWindowVisible(hwnd()); }
+
+std::string Win32Shell::title() {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd())) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(hwnd(), text.data(), static_cast<int>(text.size()))));
+    return utf8_lossy(text);
+}
+
+Theme Win32Shell::theme() {
+    DWORD light = 1;
+    DWORD size = sizeof light;
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                     L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size) != ERROR_SUCCESS)
+        return Theme::light;  // systems without the setting only have the light theme
+    return light ? Theme::light : Theme::dark;
+}
+
+Result<void> Win32Shell::show() {
+    ShowWindow(hwnd(), SW_SHOW);
+    SetForegroundWindow(hwnd());  // showing the lens gives it the keyboard focus
+    return {};
+}
+
+Result<void> Win32Shell::hide() {
+    ShowWindow(hwnd(), SW_HIDE);
+    return {};
+}
+
+Result<void> Win32Shell::set_inner_size(PhysicalSize size) {
+    RECT r{0, 0, static_cast<LONG>(size.width), static_cast<LONG>(size.height)};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd(), GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(hwnd(), GWL_EXSTYLE)));
+    if (!SetWindowPos(hwnd(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE))
+        return std::unexpected(last_error("SetWindowPos"));
+    return {};
+}
+
+Result<void> Win32Shell::set_outer_position(PhysicalPoint position) {
+    if (!SetWindowPos(hwnd(), nullptr, position.x, position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE))
+        return std::unexpected(last_error("SetWindowPos"));
+    return {};
+}
+
+Result<void> Win32Shell::set_ignore_cursor_events(bool ignore) {
+    // Mouse input passes through a layered window that is also transparent.
+    LONG_PTR style = GetWindowLongPtrW(hwnd(), GWL_EXSTYLE);
+    style = ignore ? (style | WS_EX_TRANSPARENT | WS_EX_LAYERED) : (style & ~LONG_PTR(WS_EX_TRANSPARENT));
+    SetLastError(ERROR_SUCCESS);
+    if (!SetWindowLongPtrW(hwnd(), GWL_EXSTYLE, style) && GetLastError() != ERROR_SUCCESS)
+        return std::unexpected(last_error("SetWindowLongPtrW"));
+    return {};
+}
+
+std::optional<MonitorInfo> Win32Shell::current_monitor() {
+    return describe(MonitorFromWindow(hwnd(), MONITOR_DEFAULTTONEAREST));
+}
+
+std::optional<MonitorInfo> Win32Shell::primary_monitor() {
+    return describe(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
+}
+
+std::vector<MonitorInfo> Win32Shell::available_monitors() {
+    std::vector<MonitorInfo> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, collect, reinterpret_cast<LPARAM>(&monitors));
+    return monitors;
+}
+
+Result<void> Win32Shell::grab_hotkey(uint32_t id, const Hotkey& hotkey) {
+    auto native = native_hotkey(hotkey);
+    if (!native) return std::unexpected(native.error());
+    if (!RegisterHotKey(loop_.window(), static_cast<int>(id), native->modifiers, native->virtual_key))
+        return std::unexpected(last_error("RegisterHotKey"));
+    hotkeys_.push_back(id);
+    return {};
+}
+
+void Win32Shell::release_hotkey(uint32_t id) {
+    UnregisterHotKey(loop_.window(), static_cast<int>(id));
+    std::erase(hotkeys_, id);
+}
+
+Result<void> Win32Shell::open_address(const std::string& address) {
+    const std::wstring target = wide_from_utf8(address);
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    // ShellExecuteW reports success with a value above 32.
+    if (result <= 32) return std::unexpected(system_error("ShellExecuteW", static_cast<uint32_t>(result)));
+    return {};
+}
+
+void Win32Shell::deliver_to_page(const std::string& event_json) {
+    if (web_view_) web_view_->run_script("window.__tessivar__.emit(" + event_json + ")");
+}
+
+std::string Win32Shell::shell_version() { return std::string("win32 ") + std::string(HostConfig{}.version); }
+
+}  // namespace tessivar::win32

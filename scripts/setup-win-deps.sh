@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows build's libraries that Debian does not package for
+# mingw-w64 (libdeflate, the Brotli decoder) from Debian's own source
+# packages, into .deps/mingw-prefix. Also points that prefix at the
+# header-only nlohmann-json from the host, through symlinks. Safe to run
+# again: finished steps are skipped silently.
+#
+# Usage: scripts/setup-win-deps.sh      (needs root only to add deb-src)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+deps=$root/.deps
+src=$deps/src
+build=$deps/build
+prefix=$deps/mingw-prefix
+toolchain=$root/cmake/toolchain-mingw64.cmake
+triple=x86_64-w64-mingw32
+jobs=$(nproc)
+
+log() { printf 'setup-win-deps: %s\n' "$*" >&2; }
+quietly() {  # runs a command, showing its output only when it fails
+    local out
+    if ! out=$("$@" 2>&1); then
+        printf '%s\n' "$out" >&2
+        log "failed: $*"
+        return 1
+    fi
+}
+
+have_bookworm_sources() {
+    apt-get indextargets --format '$(CREATED_BY) $(CODENAME) $(COMPONENT)' 2>/dev/null |
+        grep -qx 'Sources bookworm main'
+}
+
+ensure_deb_src() {
+    have_bookworm_sources && return
+    log "adding a deb-src entry for bookworm main"
+    cat >/etc/apt/sources.list.d/bookworm-src.sources <<'EOF'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+    quietly apt-get update
+    have_bookworm_sources || { log "apt still lists no bookworm sources"; exit 1; }
+}
+
+# Unpacks Debian's source package $1 (with Debian's patches applied) under
+# $src and prints the directory.
+fetch_source() {
+    local package=$1 dir
+    dir=$(find "$src" -maxdepth 1 -type d -name "$package-[0-9]*" 2>/dev/null | sort | tail -1)
+    if [[ -z $dir ]]; then
+        ensure_deb_src
+        mkdir -p "$src"
+        log "fetching the $package source package"
+        (cd "$src" && quietly apt-get source -q "$package")
+        dir=$(find "$src" -maxdepth 1 -type d -name "$package-[0-9]*" | sort | tail -1)
+    fi
+    printf '%s\n' "$dir"
+}
+
+# pkg-config file for a static library in $prefix.
+write_pc() {  # name description version libs
+    mkdir -p "$prefix/lib/pkgconfig"
+    cat >"$prefix/lib/pkgconfig/$1.pc" <<EOF
+prefix=$prefix
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: $1
+Description: $2
+Version: $3
+Libs: -L\${libdir} $4
+Cflags: -I\${includedir}
+EOF
+}
+
+build_libdeflate() {
+    local dir version stamp
+    dir=$(fetch_source libdeflate)
+    version=${dir##*/libdeflate-}
+    stamp=$prefix/.libdeflate-$version
+    [[ -e $stamp ]] && return
+    log "building libdeflate $version"
+    rm -rf "$build/libdeflate"
+    mkdir -p "$build" "$prefix/lib" "$prefix/include"
+    cp -a "$dir" "$build/libdeflate"  # the Makefile builds in its source tree
+    # The mingw rules name the static library libdeflatestatic.lib; only that
+    # one is built, and it is installed under the name -ldeflate finds.
+    quietly make -C "$build/libdeflate" -j"$jobs" CC=$triple-gcc-posix AR=$triple-ar \
+        DISABLE_SHARED=1 libdeflatestatic.lib
+    install -m644 "$build/libdeflate/libdeflatestatic.lib" "$prefix/lib/libdeflate.a"
+    install -m644 "$build/libdeflate/libdeflate.h" "$prefix/include/"
+    write_pc libdeflate "Fast implementation of DEFLATE, zlib, and gzip" "$version" -ldeflate
+    touch "$stamp"
+}
+
+build_brotli() {
+    local dir version stamp out
+    dir=$(fetch_source brotli)
+    version=${dir##*/brotli-}
+    stamp=$prefix/.brotli-$version
+    [[ -e $stamp ]] && return
+    log "building the Brotli decoder $version"
+    out=$build/brotli
+    rm -rf "$out"
+    quietly cmake -S "$dir" -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DBROTLI_DISABLE_TESTS=ON -DBROTLI_BUNDLED_MODE=ON
+    quietly cmake --build "$out" --target brotlidec-static brotlicommon-static
+    mkdir -p "$prefix/lib" "$prefix/include"
+    install -m644 "$out/libbrotlicommon-static.a" "$prefix/lib/libbrotlicommon.a"
+    install -m644 "$out/libbrotlidec-static.a" "$prefix/lib/libbrotlidec.a"
+    cp -r "$dir/c/include/brotli" "$prefix/include/"
+    # Static only: the decoder's file names the common library itself,
+    # because no shared library pulls it in.
+    write_pc libbrotlidec "Brotli decoder library" "$version" "-lbrotlidec -lbrotlicommon"
+    touch "$stamp"
+}
+
+# nlohmann-json is header-only and target-independent: expose the host's
+# copy inside the prefix so the cross build never adds /usr/include itself.
+link_nlohmann_json() {
+    [[ -d /usr/include/nlohmann && -d /usr/share/cmake/nlohmann_json ]] ||
+        { log "nlohmann-json3-dev is not installed"; exit 1; }
+    mkdir -p "$prefix/include" "$prefix/share/cmake"
+    ln -sfn /usr/include/nlohmann "$prefix/include/nlohmann"
+    ln -sfn /usr/share/cmake/nlohmann_json "$prefix/share/cmake/nlohmann_json"
+}
+
+command -v $triple-g++-posix >/dev/null ||
+    { log "install the packages in scripts/packages-win.txt first"; exit 1; }
+build_libdeflate
+build_brotli
+link_nlohmann_json
