@@ -8,10 +8,12 @@
 namespace tessivar::gtk {
 
 Result<ShellParts> build_shell(const HostConfig& config) {
-    // The event loop. X11 has no DPI virtualisation to opt out of.
-    if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display");
+    // Named before GTK starts, so every window's class says "Tessivar".
     g_set_prgname(std::string(config.package_name).c_str());
     g_set_application_name(std::string(config.product_name).c_str());
+    gdk_set_program_class(std::string(config.product_name).c_str());
+    // The event loop. X11 has no DPI virtualisation to opt out of.
+    if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display");
 
     if (auto tray = add_tray_icon(config); !tray) return std::unexpected(tray.error());
 

@@ -1,0 +1,114 @@
+"""The lens window under a real window manager and compositor, and the hotkey."""
+
+import os
+import subprocess
+import unittest
+
+import harness
+from harness import shell
+
+SHOW = """
+const post = (m) => window.webkit.messageHandlers.tessivar.postMessage(m);
+await post({service: "window", op: "set_position", args: {x: 100.5, y: 60}});
+await post({service: "window", op: "show", args: {}});
+window.webkit.messageHandlers.probe.postMessage("SHOWN");
+return "ok";
+"""
+
+COUNT_HOTKEYS = """
+const post = (m) => window.webkit.messageHandlers.tessivar.postMessage(m);
+let presses = 0;
+const deliver = window.__tessivar__.emit;
+window.__tessivar__.emit = (event) => {
+  if (event.event === "global_shortcut" && event.payload === "Ctrl+Alt+A") presses += 1;
+  if (event.event === "global_shortcut" && event.payload === "Ctrl+Alt+B")
+    window.webkit.messageHandlers.probe.postMessage("PRESSES " + presses);
+  // The lens itself must not react: this test is about the shell.
+};
+const marker = await post({service: "global_shortcut", op: "register", args: {shortcut: "Ctrl+Alt+B"}});
+const again = await post({service: "global_shortcut", op: "register", args: {shortcut: "ctrl+alt+a"}});
+const registered = await post({service: "global_shortcut", op: "is_registered", args: {shortcut: "Ctrl+Alt+A"}});
+window.webkit.messageHandlers.probe.postMessage("READY");
+return {marker, again, registered};
+"""
+
+
+def x(env, *argv):
+    return subprocess.run(argv, env=env, check=True, capture_output=True, text=True).stdout
+
+
+def lens_window(env):
+    """The id of the lens window's top-level X window, mapped or not."""
+    found = subprocess.run(["xdotool", "search", "--name", "^Tessivar$"], env=env, capture_output=True, text=True)
+    # GTK's leader window and the tray's fallback icon carry the title too.
+    for window in found.stdout.split():
+        if "256x" in x(env, "xwininfo", "-id", window):
+            return window
+    return None
+
+
+def xprop(env, window, prop):
+    return x(env, "xprop", "-id", window, prop)
+
+
+class WindowTest(unittest.TestCase):
+    def test_hidden_at_start_then_shown_borderless_on_top_transparent_and_focused(self):
+        with shell.desktop(800, 600, window_manager=True, compositor=True) as desktop:
+            env = desktop.env
+            before = os.path.join(desktop.tmp, "before.png")
+            harness.grab_screen(desktop.display, before)
+            desktop_pixels = harness.read_png(before)
+            with desktop.probe(SHOW, "--stay") as probe:
+                window = harness.wait_until(lambda: lens_window(env), message="the lens window")
+                self.assertIn("IsUnMapped", x(env, "xwininfo", "-id", window))
+                probe.wait_line("SHOWN")
+                harness.wait_until(lambda: "IsViewable" in x(env, "xwininfo", "-id", window),
+                                   message="the window to be mapped")
+                # set_position rounds halves away from zero; the window manager
+                # must not move it when it maps it. The page sized it 256x128.
+                harness.wait_until(lambda: "geometry 256x128+101+60" in x(env, "xwininfo", "-id", window),
+                                   message="the window placed at (101, 60), 256x128")
+                self.assertIn("_NET_WM_STATE_ABOVE", xprop(env, window, "_NET_WM_STATE"))
+                harness.wait_until(lambda: x(env, "xdotool", "getwindowfocus").strip() == window,
+                                   message="the window to take the focus")
+                hints = xprop(env, window, "WM_NORMAL_HINTS")
+                self.assertIn("minimum size: 256 by 128", hints)
+                self.assertIn("maximum size: 256 by 128", hints)
+                self.assertIn("_MOTIF_WM_HINTS", x(env, "xprop", "-id", window))  # no decorations asked for
+                # Outside the rounded corners the page paints nothing: the
+                # desktop shows through, pixel for pixel, while the ring just
+                # inside the edge is drawn.
+                corners = [(101 + dx, 60 + dy) for dx, dy in ((0, 0), (2, 1), (1, 3), (255, 127), (253, 126))]
+                ring = (101 + 128, 60)
+
+                def corners_show_desktop():
+                    path = os.path.join(desktop.tmp, "grab.png")
+                    harness.grab_screen(desktop.display, path)
+                    grab = harness.read_png(path)
+                    return (grab.pixel(*ring) != desktop_pixels.pixel(*ring) and
+                            all(grab.pixel(*p) == desktop_pixels.pixel(*p) for p in corners))
+                harness.wait_until(corners_show_desktop, message="the desktop behind the window's corners")
+
+    def test_a_hotkey_reaches_the_page_once_per_press(self):
+        with shell.desktop() as desktop:
+            env = desktop.env
+            x(env, "xset", "r", "on")
+            with desktop.probe(COUNT_HOTKEYS, "--stay") as probe:
+                probe.wait_line("READY")
+                self.assertEqual(probe.result(), {
+                    "marker": {"ok": True, "value": None},
+                    "again": {"ok": False, "error": "hotkey already registered: ctrl+alt+a"},
+                    "registered": {"ok": True, "value": True},
+                })
+                x(env, "xdotool", "key", "ctrl+alt+a")
+                x(env, "xdotool", "key", "ctrl+alt+b")
+                probe.wait_line("PRESSES 1")
+                # Held long enough for auto-repeat to fire many times: still one.
+                x(env, "xdotool", "keydown", "ctrl+alt+a", "sleep", "1", "keyup", "a", "keyup", "alt", "keyup",
+                  "ctrl")
+                x(env, "xdotool", "key", "ctrl+alt+b")
+                probe.wait_line("PRESSES 2")
+
+
+if __name__ == "__main__":
+    unittest.main()
