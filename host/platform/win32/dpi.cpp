@@ -16,6 +16,17 @@ using SetProcessContext = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
 using SetThreadContext = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
 using SetProcessAwareness = HRESULT(WINAPI*)(int);
 using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+using GetThreadContext = DPI_AWARENESS_CONTEXT(WINAPI*)();
+using AwarenessOfContext = int(WINAPI*)(DPI_AWARENESS_CONTEXT);
+constexpr int awareness_per_monitor = 2;
+
+// Whether the process already is per-monitor aware, as the system set it up
+// (Wine, for one, starts every process per-monitor aware and refuses a change).
+bool already_per_monitor() {
+    auto thread_context = system_function<GetThreadContext>(L"user32.dll", "GetThreadDpiAwarenessContext");
+    auto awareness = system_function<AwarenessOfContext>(L"user32.dll", "GetAwarenessFromDpiAwarenessContext");
+    return thread_context && awareness && awareness(thread_context()) == awareness_per_monitor;
+}
 
 }  // namespace
 
@@ -32,6 +43,7 @@ DpiOutcome make_process_per_monitor_aware() {
         if (SUCCEEDED(result)) return {true, "per-monitor (shcore)"};
         refusals += hresult_error("SetProcessDpiAwareness", result).description;
     }
+    if (already_per_monitor()) return {true, "already per-monitor (" + refusals + ")"};
     return {false, refusals.empty() ? "no per-monitor awareness on this system" : refusals};
 }
 

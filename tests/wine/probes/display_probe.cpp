@@ -18,7 +18,7 @@ using namespace tessivar;
 namespace {
 
 int usage() {
-    std::fputs("usage: display_probe cursor | monitor X Y | displays | dpi | capture [N] | utf8\n", stderr);
+    std::fputs("usage: display_probe cursor | monitor X Y | displays | monitors | dpi | capture [N] | utf8\n", stderr);
     return 2;
 }
 
@@ -47,13 +47,26 @@ int main(int argc, char** argv) {
         for (const DisplayDescription& d : *displays)
             print(d.device_name + " " + std::to_string(d.width) + " " + std::to_string(d.height) + " " +
                   std::to_string(d.scale_factor));
+    } else if (command == "monitors") {
+        // Rectangles in enumeration order, for the tests' own nearest-monitor reckoning.
+        EnumDisplayMonitors(nullptr, nullptr, [](HMONITOR monitor, HDC, LPRECT, LPARAM) -> BOOL {
+            MONITORINFO info{};
+            info.cbSize = sizeof info;
+            GetMonitorInfoW(monitor, &info);
+            const RECT& r = info.rcMonitor;
+            print(std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + " " +
+                  std::to_string(r.bottom - r.top));
+            return TRUE;
+        }, 0);
     } else if (command == "dpi") {
         const win32::DpiOutcome outcome = win32::make_process_per_monitor_aware();
         print(std::string(outcome.aware ? "aware " : "unaware ") + outcome.how);
     } else if (command == "capture") {
-        // Each capture prints its returned path and the remembered one.
+        // Each capture prints its returned path and the remembered one; later
+        // captures wait for a line on stdin, so the screen can change between.
         const int count = argc > 2 ? std::atoi(argv[2]) : 1;
         for (int i = 0; i < count; ++i) {
+            if (i > 0 && std::fgetc(stdin) == EOF) return 1;
             const std::string path = update_screenshot();
             print(path);
             print(last_screenshot_path());
