@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows build's libraries that Debian does not package for
-# mingw-w64 (libdeflate, the Brotli decoder) from Debian's own source
+# mingw-w64 (libdeflate, ISA-L, the Brotli decoder) from Debian's own source
 # packages, into .deps/mingw-prefix. Also points that prefix at the
 # header-only nlohmann-json from the host, through symlinks. Safe to run
 # again: finished steps are skipped silently.
@@ -119,6 +119,29 @@ build_brotli() {
     touch "$stamp"
 }
 
+build_isal() {
+    local dir version stamp out
+    dir=$(fetch_source libisal)
+    version=${dir##*/libisal-}
+    stamp=$prefix/.libisal-$version
+    [[ -e $stamp ]] && return
+    log "building ISA-L $version"
+    out=$build/libisal
+    rm -rf "$out"
+    mkdir -p "$build"
+    cp -a "$dir" "$out"  # autoreconf writes into the tree
+    (
+        cd "$out"
+        quietly autoreconf -fi
+        # Its configure picks yasm for the win64 object format.
+        quietly ./configure --host=$triple CC=$triple-gcc-posix --disable-shared --enable-static --prefix="$prefix"
+        quietly make -j"$jobs" libisal.la
+        quietly make install-libLTLIBRARIES install-pkgconfigDATA install-nobase_includeHEADERS install-pkgincludeHEADERS
+    )
+    rm -f "$prefix/lib/libisal.la"
+    touch "$stamp"
+}
+
 # nlohmann-json is header-only and target-independent: expose the host's
 # copy inside the prefix so the cross build never adds /usr/include itself.
 link_nlohmann_json() {
@@ -132,5 +155,6 @@ link_nlohmann_json() {
 command -v $triple-g++-posix >/dev/null ||
     { log "install the packages in scripts/packages-win.txt first"; exit 1; }
 build_libdeflate
+build_isal
 build_brotli
 link_nlohmann_json
