@@ -1,5 +1,5 @@
-// PNG framing is ours; deflate and the zlib wrapper come from ISA-L (igzip),
-// the chunk CRCs from libdeflate.
+// PNG framing and the zlib wrapper are ours; deflate comes from ISA-L
+// (igzip), checksums from libdeflate.
 #include "png_encoder.hpp"
 
 #include <isa-l/igzip_lib.h>
@@ -11,6 +11,8 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace tessivar {
@@ -31,9 +33,33 @@ constexpr uint8_t colour_type_rgba = 6;
 constexpr uint8_t filter_none = 0;
 constexpr uint8_t filter_up = 2;
 
-// Room for any zlib stream of `size` bytes: stored blocks cost 5 bytes per
-// 64 KiB; the rest covers the wrapper and igzip's flush granularity.
-size_t zlib_bound(size_t size) { return size + size / 8 + 65536; }
+// Pictures from this size on are split into horizontal bands, each filtered
+// and compressed on its own core: the bands' deflate streams, each ending on
+// a byte boundary, join into one.
+constexpr size_t min_band_bytes = size_t(1) << 20;
+constexpr unsigned max_bands = 4;
+
+// zlib header: deflate with a 32 KiB window, no dictionary, check bits.
+constexpr std::array<uint8_t, 2> zlib_header = {0x78, 0x01};
+
+// Room for any deflate stream of `size` bytes: stored blocks cost 5 bytes
+// per 64 KiB; the rest covers igzip's flush granularity.
+size_t deflate_bound(size_t size) { return size + size / 8 + 65536; }
+
+// The Adler-32 of two pieces joined, from each piece's (as zlib's adler32_combine).
+uint32_t adler32_combine(uint32_t first, uint32_t second, size_t second_size) {
+    constexpr uint32_t base = 65521;
+    const auto remainder = static_cast<uint32_t>(second_size % base);
+    uint32_t sum1 = first & 0xFFFF;
+    uint32_t sum2 = static_cast<uint32_t>((uint64_t(remainder) * sum1) % base);
+    sum1 += (second & 0xFFFF) + base - 1;
+    sum2 += (first >> 16) + (second >> 16) + base - remainder;
+    if (sum1 >= base) sum1 -= base;
+    if (sum1 >= base) sum1 -= base;
+    if (sum2 >= 2 * base) sum2 -= 2 * base;
+    if (sum2 >= base) sum2 -= base;
+    return sum1 | (sum2 << 16);
+}
 
 void put_u32_be(std::byte* out, uint32_t value) {
     out[0] = std::byte(value >> 24);
@@ -98,16 +124,86 @@ void filter_row(const std::byte* __restrict bgrx, uint8_t* __restrict current, c
     }
 }
 
+// Rows [first_row, end_row) of the picture: filtered into their place in the
+// shared buffer, then deflated into this band's own buffer.
+struct Band {
+    isal_zstream stream;
+    std::vector<uint8_t> level_buffer = std::vector<uint8_t>(level_buffer_size);
+    std::vector<uint8_t> rows;  // current, previous and a throwaway row
+    std::vector<std::byte> compressed;  // only grows
+    uint32_t first_row = 0;
+    uint32_t end_row = 0;
+    size_t compressed_size = 0;
+    uint32_t adler = 1;
+    std::string error;
+
+    void run(const FrameView& frame, uint8_t* filtered, bool last) {
+        error.clear();
+        const size_t row_bytes = size_t(frame.width) * 4;
+        if (rows.size() < 3 * row_bytes) rows.resize(3 * row_bytes);
+        uint8_t* slots[3] = {rows.data(), rows.data() + row_bytes, rows.data() + 2 * row_bytes};
+        // A band below the top is filtered against the row above it.
+        if (first_row > 0)
+            filter_row(frame.pixels + frame.stride * (first_row - 1), slots[(first_row - 1) & 1], nullptr, slots[2],
+                       frame.width);
+        for (uint32_t y = first_row; y < end_row; ++y) {
+            uint8_t* out = filtered + (row_bytes + 1) * y;
+            // The "up" filter turns the repeated rows of flat UI into zeros:
+            // about a fifth smaller files for no measurable time.
+            const uint8_t* previous = y == 0 ? nullptr : slots[(y & 1) ^ 1];
+            out[0] = previous == nullptr ? filter_none : filter_up;
+            filter_row(frame.pixels + frame.stride * y, slots[y & 1], previous, out + 1, frame.width);
+        }
+        const uint8_t* data = filtered + (row_bytes + 1) * first_row;
+        const size_t size = (row_bytes + 1) * (end_row - first_row);
+        adler = libdeflate_adler32(1, data, size);
+        deflate(data, size, last);
+    }
+
+    void deflate(const uint8_t* data, size_t size, bool last) {
+        const size_t bound = deflate_bound(size);
+        if (compressed.size() < bound) compressed.resize(bound);
+        isal_deflate_init(&stream);
+        stream.level = compression_level;
+        stream.level_buf = level_buffer.data();
+        stream.level_buf_size = static_cast<uint32_t>(level_buffer.size());
+        stream.gzip_flag = IGZIP_DEFLATE;
+        // The last band ends the stream; the others stop on a byte boundary.
+        stream.flush = last ? NO_FLUSH : SYNC_FLUSH;
+        stream.next_in = const_cast<uint8_t*>(data);
+        stream.next_out = reinterpret_cast<uint8_t*>(compressed.data());
+        stream.avail_out = static_cast<uint32_t>(std::min<size_t>(bound, UINT32_MAX));
+        // avail_in is 32-bit: feed the rows in slices.
+        size_t remaining = size;
+        for (;;) {
+            if (stream.avail_in == 0 && remaining > 0) {
+                stream.avail_in = static_cast<uint32_t>(std::min<size_t>(remaining, size_t(1) << 30));
+                remaining -= stream.avail_in;
+            }
+            stream.end_of_stream = last && remaining == 0;
+            if (const int status = isal_deflate(&stream); status != COMP_OK) {
+                error = "the compressor failed with status " + std::to_string(status);
+                return;
+            }
+            const bool finished = last ? stream.internal_state.state == ZSTATE_END
+                                       : stream.avail_in == 0 && remaining == 0 && stream.avail_out > 0;
+            if (finished) break;
+            if (stream.avail_out == 0) {
+                error = "the compressor ran out of room";
+                return;
+            }
+        }
+        compressed_size = stream.total_out;
+    }
+};
+
 }  // namespace
 
 struct PngEncoder::State {
-    isal_zstream stream;
-    std::vector<uint8_t> level_buffer = std::vector<uint8_t>(level_buffer_size);
+    std::vector<std::unique_ptr<Band>> bands;
     // Both only grow: a fresh 4K buffer costs more page faults than the encoding.
     std::vector<uint8_t> filtered;
     std::vector<std::byte> output;
-    // Two converted rows, current and previous, small enough to stay in cache.
-    std::vector<uint8_t> rows;
 };
 
 PngEncoder::PngEncoder() : state_(std::make_unique<State>()) {}
@@ -124,22 +220,42 @@ Result<std::span<const std::byte>> PngEncoder::encode(const FrameView& frame) {
     const size_t row_bytes = size_t(frame.width) * 4;
     const size_t filtered_size = (row_bytes + 1) * frame.height;
     if (state_->filtered.size() < filtered_size) state_->filtered.resize(filtered_size);
-    if (state_->rows.size() < 2 * row_bytes) state_->rows.resize(2 * row_bytes);
 
-    // The "up" filter turns the repeated rows of flat UI into zeros: about a
-    // fifth smaller files for no measurable time.
-    uint8_t* rows[2] = {state_->rows.data(), state_->rows.data() + row_bytes};
-    for (uint32_t y = 0; y < frame.height; ++y) {
-        uint8_t* out = state_->filtered.data() + (row_bytes + 1) * y;
-        const uint8_t* previous = y == 0 ? nullptr : rows[(y & 1) ^ 1];
-        out[0] = previous == nullptr ? filter_none : filter_up;
-        filter_row(frame.pixels + frame.stride * y, rows[y & 1], previous, out + 1, frame.width);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto band_count = static_cast<uint32_t>(
+        std::min<size_t>({cores, max_bands, frame.height, std::max<size_t>(1, filtered_size / min_band_bytes)}));
+    while (state_->bands.size() < band_count) state_->bands.push_back(std::make_unique<Band>());
+    std::vector<std::thread> helpers;
+    for (uint32_t i = 0; i < band_count; ++i) {
+        Band& band = *state_->bands[i];
+        band.first_row = uint32_t(uint64_t(frame.height) * i / band_count);
+        band.end_row = uint32_t(uint64_t(frame.height) * (i + 1) / band_count);
+        const bool last = i + 1 == band_count;
+        auto work = [&band, &frame, filtered = state_->filtered.data(), last] { band.run(frame, filtered, last); };
+        if (i == 0) continue;  // the calling thread's share, started below
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            work();  // no thread to be had: do it here
+        }
     }
+    state_->bands[0]->run(frame, state_->filtered.data(), band_count == 1);
+    for (std::thread& helper : helpers) helper.join();
 
-    const size_t bound = zlib_bound(filtered_size);
+    size_t compressed_size = zlib_header.size() + 4;
+    uint32_t adler = 1;
+    for (uint32_t i = 0; i < band_count; ++i) {
+        const Band& band = *state_->bands[i];
+        if (!band.error.empty()) return fail(band.error);
+        compressed_size += band.compressed_size;
+        const size_t band_size = (row_bytes + 1) * (band.end_row - band.first_row);
+        adler = i == 0 ? band.adler : adler32_combine(adler, band.adler, band_size);
+    }
+    if (compressed_size > max_chunk_data) return fail("the compressed picture is too large for one PNG chunk");
+
     const size_t header_size = png_signature.size() + chunk_overhead + ihdr_data_size;
-    const size_t capacity = header_size + chunk_overhead + bound + chunk_overhead;
-    if (state_->output.size() < capacity) state_->output.resize(capacity);
+    const size_t total_size = header_size + chunk_overhead + compressed_size + chunk_overhead;
+    if (state_->output.size() < total_size) state_->output.resize(total_size);
     std::byte* buffer = state_->output.data();
 
     std::memcpy(buffer, png_signature.data(), png_signature.size());
@@ -157,32 +273,15 @@ Result<std::span<const std::byte>> PngEncoder::encode(const FrameView& frame) {
     at = close_chunk(buffer, at, ihdr_data_size);
 
     put_type(buffer + at + 4, "IDAT");
-    isal_zstream& stream = state_->stream;
-    isal_deflate_init(&stream);
-    stream.level = compression_level;
-    stream.level_buf = state_->level_buffer.data();
-    stream.level_buf_size = static_cast<uint32_t>(state_->level_buffer.size());
-    stream.gzip_flag = IGZIP_ZLIB;
-    stream.end_of_stream = 1;
-    stream.flush = NO_FLUSH;
-    stream.next_out = reinterpret_cast<uint8_t*>(buffer + at + 8);
-    stream.avail_out = static_cast<uint32_t>(std::min<size_t>(bound, UINT32_MAX));
-    // avail_in is 32-bit: feed the rows in slices.
-    size_t remaining = filtered_size;
-    stream.next_in = state_->filtered.data();
-    while (stream.internal_state.state != ZSTATE_END) {
-        if (stream.avail_in == 0 && remaining > 0) {
-            stream.avail_in = static_cast<uint32_t>(std::min<size_t>(remaining, 1u << 30));
-            remaining -= stream.avail_in;
-        }
-        stream.end_of_stream = remaining == 0;
-        if (const int status = isal_deflate(&stream); status != COMP_OK)
-            return fail("the compressor failed with status " + std::to_string(status));
-        if (stream.avail_out == 0 && stream.internal_state.state != ZSTATE_END)
-            return fail("the compressor ran out of room");
+    std::byte* data = buffer + at + 8;
+    std::memcpy(data, zlib_header.data(), zlib_header.size());
+    data += zlib_header.size();
+    for (uint32_t i = 0; i < band_count; ++i) {
+        const Band& band = *state_->bands[i];
+        std::memcpy(data, band.compressed.data(), band.compressed_size);
+        data += band.compressed_size;
     }
-    const size_t compressed_size = stream.total_out;
-    if (compressed_size > max_chunk_data) return fail("the compressed picture is too large for one PNG chunk");
+    put_u32_be(data, adler);
     at = close_chunk(buffer, at, compressed_size);
 
     put_type(buffer + at + 4, "IEND");
