@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,10 @@ struct Size {
     uint32_t height;
     size_t padding;
 };
+
+void PrintTo(const Size& size, std::ostream* out) {
+    *out << size.width << "x" << size.height << " + " << size.padding << " bytes of padding per row";
+}
 
 class PngRoundTrip : public testing::TestWithParam<Size> {};
 

@@ -20,8 +20,6 @@ struct ImageDestroyer {
 using ImagePtr = std::unique_ptr<XImage, ImageDestroyer>;
 
 // A shared-memory segment attached to both this process and the X server.
-// Marked for removal as soon as both are attached, so that no exit path
-// leaves it behind.
 class SharedSegment {
 public:
     SharedSegment() = default;
@@ -35,7 +33,8 @@ public:
         segment->info_.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
         if (segment->info_.shmid < 0) return fail(std::string("shmget: ") + std::strerror(errno));
         void* address = shmat(segment->info_.shmid, nullptr, 0);
-        // Removal waits for the last detach; from here on the id is ours to drop.
+        // Linux removes a marked segment only after the last detach and still
+        // lets the server attach it, so no exit path can leave it behind.
         shmctl(segment->info_.shmid, IPC_RMID, nullptr);
         if (address == reinterpret_cast<void*>(-1)) return fail(std::string("shmat: ") + std::strerror(errno));
         segment->info_.shmaddr = static_cast<char*>(address);
