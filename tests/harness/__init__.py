@@ -326,6 +326,11 @@ class _Xlib:
             ("XClearWindow", i, [p, ul]),
             ("XSync", i, [p, i]),
             ("XFree", i, [p]),
+            ("XChangeProperty", i, [p, ul, ul, ul, i, i, p, i]),
+            ("XGetWindowProperty", i, [p, ul, ul, ctypes.c_long, ctypes.c_long, i, ul,
+                                       p, p, p, p, p]),
+            ("XKillClient", i, [p, ul]),
+            ("XSetCloseDownMode", i, [p, i]),
         ]:
             function = getattr(lib, name)
             function.restype, function.argtypes = result, args
@@ -427,11 +432,14 @@ def test_pattern(width: int, height: int, seed: int = 0) -> tuple[int, int, byte
 
 def paint_root(display: str, width: int, height: int, rgb: bytes, x: int = 0,
                y: int = 0) -> None:
-    """Makes the root window's background show ``rgb`` (width x height) at (x, y).
+    """Makes the desktop show ``rgb`` (width x height) at (x, y); the rest black.
 
-    The rest of the root becomes black. The background survives this call
-    (the server keeps the pixmap while the root uses it). Needs a 24-bit
-    TrueColor screen with 32-bit pixels, as both servers here have.
+    The picture becomes the root window's background and the published
+    wallpaper (_XROOTPMAP_ID), which compositors such as xcompmgr paint, so
+    it shows with or without one (xcompmgr follows later changes only when a
+    wallpaper existed as it started: paint once before starting it). It
+    outlives this call; the next call frees it. Needs a 24-bit TrueColor screen with 32-bit pixels, as both servers
+    here have.
     """
     if len(rgb) != width * height * 3:
         raise ValueError("rgb must hold width * height * 3 bytes")
@@ -459,11 +467,33 @@ def paint_root(display: str, width: int, height: int, rgb: bytes, x: int = 0,
         lib.XPutImage(handle, pixmap, lib.XDefaultGC(handle, screen), image, 0, 0, 0, 0,
                       root_width, root_height)
         lib.XSetWindowBackgroundPixmap(handle, root, pixmap)
-        lib.XFreePixmap(handle, pixmap)
+        _publish_wallpaper(lib, handle, root, pixmap)
         lib.XClearWindow(handle, root)
         lib.XSync(handle, 0)
         # The data belongs to Python; only the image header is Xlib's.
         lib.XFree(image)
+
+
+def _publish_wallpaper(lib: _Xlib, handle: int, root: int, pixmap: int) -> None:
+    """Sets _XROOTPMAP_ID and ESETROOT_PMAP_ID as xsetroot-like tools do: the
+    pixmap is kept by keeping this connection's resources after it closes,
+    and the previous wallpaper's resources are freed."""
+    pixmap_type = 20  # XA_PIXMAP
+    esetroot = lib.XInternAtom(handle, b"ESETROOT_PMAP_ID", 0)
+    actual_type, actual_format = ctypes.c_ulong(), ctypes.c_int()
+    count, after, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+    if lib.XGetWindowProperty(handle, root, esetroot, 0, 1, 0, pixmap_type,
+                              ctypes.byref(actual_type), ctypes.byref(actual_format),
+                              ctypes.byref(count), ctypes.byref(after),
+                              ctypes.byref(data)) == 0 and data.value:
+        if actual_type.value == pixmap_type and count.value == 1:
+            lib.XKillClient(handle, ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[0])
+        lib.XFree(data)
+    value = ctypes.c_ulong(pixmap)
+    for name in (b"_XROOTPMAP_ID", b"ESETROOT_PMAP_ID"):
+        lib.XChangeProperty(handle, root, lib.XInternAtom(handle, name, 0), pixmap_type, 32,
+                            0, ctypes.byref(value), 1)  # PropModeReplace
+    lib.XSetCloseDownMode(handle, 1)  # RetainPermanent
 
 
 def _root_size(display: str) -> tuple[int, int]:
