@@ -64,6 +64,16 @@ const x11::Monitor* monitor_for(const std::vector<x11::Monitor>& monitors, const
     return best;
 }
 
+// Every frame starts fully transparent; otherwise pixels the page stopped
+// painting (an emptied lens) would stay on screen.
+gboolean clear_background(GtkWidget*, cairo_t* cairo, gpointer) {
+    cairo_save(cairo);
+    cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cairo);
+    cairo_restore(cairo);
+    return FALSE;
+}
+
 }  // namespace
 
 LensWindow::LensWindow(const WindowDefinition& definition)
@@ -80,6 +90,7 @@ LensWindow::LensWindow(const WindowDefinition& definition)
     GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window_));
     if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(window_), visual);
     gtk_widget_set_app_paintable(GTK_WIDGET(window_), TRUE);
+    g_signal_connect(window_, "draw", G_CALLBACK(clear_background), nullptr);
 
     g_signal_connect(window_, "map-event", G_CALLBACK(on_map), this);
     g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
@@ -97,6 +108,14 @@ LensWindow::LensWindow(const WindowDefinition& definition)
     }
     gtk_window_move(window_, x_, y_);
     gtk_widget_realize(GTK_WIDGET(window_));
+    place_hidden();
+}
+
+void LensWindow::place_hidden() {
+    // GTK applies a hidden window's size and place only when it maps it; the
+    // X window takes them at once, so it never shows for a frame at a stale place.
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (gdk && !gtk_widget_get_mapped(GTK_WIDGET(window_))) gdk_window_move_resize(gdk, x_, y_, width_, height_);
 }
 
 void LensWindow::set_content(GtkWidget* web_view) {
@@ -105,6 +124,8 @@ void LensWindow::set_content(GtkWidget* web_view) {
     gtk_widget_set_size_request(web_view, 1, 1);
     gtk_container_add(GTK_CONTAINER(window_), web_view);
     gtk_widget_show(web_view);
+    // Keys reach the page only through the focused widget of the window.
+    gtk_widget_grab_focus(web_view);
 }
 
 void LensWindow::fix_size(int width, int height) {
@@ -192,6 +213,7 @@ Result<void> LensWindow::set_inner_size(PhysicalSize size) {
     width_ = std::max(1, int(size.width));
     height_ = std::max(1, int(size.height));
     fix_size(width_, height_);
+    place_hidden();
     return {};
 }
 
@@ -200,6 +222,7 @@ Result<void> LensWindow::set_outer_position(PhysicalPoint position) {
     x_ = position.x + origin.x;
     y_ = position.y + origin.y;
     gtk_window_move(window_, x_, y_);
+    place_hidden();
     return {};
 }
 

@@ -51,9 +51,9 @@ public:
 
 private:
     static gboolean on_map(GtkWidget* widget, GdkEvent* event, gpointer self);
-    static gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer self);
     static gboolean on_window_state(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
     void fix_size(int width, int height);
+    void place_hidden();
 
     WindowDefinition definition_;
     GtkWindow* window_ = nullptr;  // owned by GTK's toplevel list for the whole run

@@ -55,8 +55,7 @@ void trim_settings(WebKitSettings* settings) {
                  "enable-webgl", FALSE, "enable-media", FALSE, "enable-media-stream", FALSE, "enable-mediasource",
                  FALSE, "enable-encrypted-media", FALSE, "enable-smooth-scrolling", FALSE,
                  "enable-back-forward-navigation-gestures", FALSE, "enable-html5-local-storage", FALSE,
-                 "javascript-can-open-windows-automatically", FALSE, "hardware-acceleration-policy",
-                 WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr);
+                 "javascript-can-open-windows-automatically", FALSE, nullptr);
 }
 
 }  // namespace
