@@ -393,9 +393,13 @@ def session_bus() -> Iterator[str]:
         with contextlib.suppress(ProcessLookupError):
             os.kill(pid, signal.SIGTERM)
         # Forked away from us, so it cannot be reaped here: wait until it is gone.
-        wait_until(lambda: not os.path.exists(f"/proc/{pid}") or
-                   open(f"/proc/{pid}/stat").read().split()[2] == "Z",
-                   message="dbus-daemon to stop")
+        def gone() -> bool:
+            try:
+                with open(f"/proc/{pid}/stat") as stat:
+                    return stat.read().split()[2] == "Z"
+            except FileNotFoundError:
+                return True
+        wait_until(gone, message="dbus-daemon to stop")
 
 
 def move_pointer(display: str, x: int, y: int) -> None:
