@@ -60,9 +60,19 @@ def import_reg(env: dict[str, str], body: str) -> None:
     path = os.path.join(PREFIX, "drive_c", "tessivar-test.reg")
     with open(path, "w", encoding="utf-16") as out:
         out.write(REG_HEADER + body)
-    subprocess.run(["wine", "regedit", "/s", windows_path(path)], env=env, check=True,
-                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                   timeout=harness.DEADLINE)
+    # regedit has been seen to fail once in a long series for no visible
+    # reason; a second import of the same file is harmless.
+    for attempt in range(3):
+        with tempfile.TemporaryFile() as err:
+            done = subprocess.run(["wine", "regedit", "/s", windows_path(path)], env=env,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err,
+                                  timeout=harness.DEADLINE)
+            if done.returncode == 0:
+                break
+            err.seek(0)
+            message = err.read().decode("utf-8", "replace")
+    else:
+        raise RuntimeError(f"regedit failed with {done.returncode}: {message}")
     os.remove(path)
 
 

@@ -1,0 +1,71 @@
+"""tessivar.exe started under Wine: the start-up capture, then the shell up
+to the web view, which this system does not have."""
+
+import os
+import shutil
+import tempfile
+import unittest
+
+import harness
+import wine
+
+WEB_VIEW_MISSING = ("shell application failed to run: "
+                    "the system web view (Microsoft Edge WebView2 Runtime) is not installed")
+
+
+class StartUp(unittest.TestCase):
+    WIDTH, HEIGHT = 1280, 800
+
+    @classmethod
+    def setUpClass(cls):
+        cls.x = harness.Xvfb(cls.WIDTH, cls.HEIGHT).__enter__()
+        cls.wine_session = wine.session(cls.x.display)
+        cls.session = cls.wine_session.__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wine_session.__exit__(None, None, None)
+        cls.x.__exit__(None, None, None)
+
+    def temp_directory(self, name: str, create: bool = True) -> str:
+        path = tempfile.mkdtemp(prefix=name, dir=os.path.join(wine.PREFIX, "drive_c"))
+        self.addCleanup(shutil.rmtree, path, True)
+        if not create:
+            os.rmdir(path)
+        self.session.set_temp_directory(path)
+        return path
+
+    def start(self) -> tuple[int, list[str], list[int]]:
+        """Runs the program; returns its status, its stderr lines and the
+        top-level windows mapped meanwhile."""
+        with wine.MapWatcher(self.x.display) as watcher:
+            done = self.session.run(wine.EXE)
+        return done.returncode, done.stderr.splitlines(), watcher.mapped
+
+    def test_screenshot_then_tray_icon_then_the_missing_web_view_ends_with_101(self):
+        temp = self.temp_directory("start-")
+        status, errors, mapped = self.start()
+        self.assertEqual(status, 101)
+        self.assertEqual(errors, [WEB_VIEW_MISSING])
+        png = harness.read_png(os.path.join(temp, "screenshot.png"))
+        self.assertEqual((png.width, png.height), (self.WIDTH, self.HEIGHT))
+        self.assertIn(wine.tray_window(self.x.display, visible=False), mapped, "the tray icon was shown")
+        self.assertIsNone(wine.tray_window(self.x.display), "and taken off again at exit")
+
+    def test_a_temporary_directory_that_cannot_be_written_ends_with_101_before_any_tray_icon(self):
+        temp = self.temp_directory("missing-", create=False)
+        status, errors, mapped = self.start()
+        self.assertEqual(status, 101)
+        self.assertEqual(len(errors), 1, errors)
+        self.assertTrue(errors[0].startswith("Couldn't write the screenshot file: CreateFileW failed: "), errors)
+        self.assertFalse(os.path.exists(temp))
+        self.assertNotIn(wine.tray_window(self.x.display, visible=False), mapped)
+
+    def test_command_line_arguments_change_nothing(self):
+        self.temp_directory("arguments-")
+        done = self.session.run(wine.EXE, "--help", "/?", "-v")
+        self.assertEqual((done.returncode, done.stderr.splitlines()), (101, [WEB_VIEW_MISSING]))
+
+
+if __name__ == "__main__":
+    unittest.main()
