@@ -1,0 +1,210 @@
+"""Shared pieces of the shell, lens and demo benchmarks.
+
+A private desktop whose wallpaper is a realistic picture (openbox, xcompmgr,
+a session bus with a StatusNotifier watcher), the program's process tree,
+its memory (PSS) and CPU time from /proc, and small statistics helpers.
+"""
+
+from __future__ import annotations
+
+import contextlib
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from dataclasses import dataclass
+from typing import Iterator
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOP = os.path.dirname(HERE)
+sys.path.insert(0, os.path.join(TOP, "tests"))
+sys.path.insert(0, HERE)
+
+import harness  # noqa: E402
+from harness import shell  # noqa: E402
+import capture_bench  # noqa: E402  (its realistic desktop picture)
+
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def x(env: dict[str, str], *argv: str) -> str:
+    return subprocess.run(argv, env=env, check=True, capture_output=True, text=True).stdout
+
+
+def desktop_picture(width: int, height: int, workdir: str, mirrored: bool = False) -> bytes:
+    """A desktop-like RGB picture (sidebar, prose, code, a photo); ``mirrored``
+    gives a second one that differs almost everywhere."""
+    raw = os.path.join(workdir, f"desktop-{width}x{height}.rgb")
+    if not os.path.exists(raw):
+        capture_bench.make_screen(raw, width, height, workdir)
+    if not mirrored:
+        with open(raw, "rb") as f:
+            return f.read()
+    flopped = os.path.join(workdir, f"desktop-{width}x{height}-mirrored.rgb")
+    if not os.path.exists(flopped):
+        subprocess.run(["convert", "-size", f"{width}x{height}", "-depth", "8", f"rgb:{raw}", "-flop",
+                        f"rgb:{flopped}"], check=True)
+    with open(flopped, "rb") as f:
+        return f.read()
+
+
+@dataclass
+class Desktop:
+    display: str
+    env: dict[str, str]
+    tmp: str
+    width: int
+    height: int
+    watcher: shell.Program
+
+    def program(self, argv: list[str] | None = None, env: dict[str, str] | None = None) -> shell.Program:
+        return shell.Program(argv or [os.path.join(harness.build_dir(), "tessivar")], env or self.env)
+
+    def wallpaper(self, rgb: bytes) -> None:
+        """Shows ``rgb`` as the wallpaper (xcompmgr repaints it)."""
+        harness.paint_root(self.display, self.width, self.height, rgb)
+
+
+@contextlib.contextmanager
+def desktop(width: int, height: int, wallpaper: bytes | None = None) -> Iterator[Desktop]:
+    """Xvfb, a wallpaper, openbox, xcompmgr and a private session bus."""
+    with contextlib.ExitStack() as stack:
+        server = stack.enter_context(harness.Xvfb(width, height))
+        # xcompmgr follows wallpaper changes only if one existed when it started.
+        harness.paint_root(server.display, width, height, wallpaper or bytes(width * height * 3))
+        bus = stack.enter_context(harness.session_bus())
+        tmp = stack.enter_context(tempfile.TemporaryDirectory(prefix="tessivar-bench-"))
+        env = harness.x_env(server.display, DBUS_SESSION_BUS_ADDRESS=bus, TMPDIR=tmp, NO_AT_BRIDGE="1",
+                            GDK_BACKEND="x11", XDG_RUNTIME_DIR=tmp)
+        stack.enter_context(harness.openbox(server.display))
+        stack.enter_context(harness.xcompmgr(server.display))
+        x(env, "xset", "r", "off")  # a held key is one press, as in the end-to-end story
+        watcher = stack.enter_context(shell.Program(
+            [sys.executable, os.path.join(TOP, "tests", "harness", "status_notifier_watcher.py")], env))
+        watcher.wait_line("READY")
+        yield Desktop(server.display, env, tmp, width, height, watcher)
+
+
+# --- processes -------------------------------------------------------------
+
+def _children_map() -> dict[int, list[int]]:
+    children: dict[int, list[int]] = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        children.setdefault(int(fields[1]), []).append(int(entry))
+    return children
+
+
+def process_tree(pid: int) -> list[int]:
+    """``pid`` and all its descendants (the web view's helper processes)."""
+    children = _children_map()
+    found, todo = [], [pid]
+    while todo:
+        current = todo.pop()
+        found.append(current)
+        todo.extend(children.get(current, []))
+    return found
+
+
+def process_name(pid: int) -> str:
+    try:
+        with open(f"/proc/{pid}/comm") as f:
+            return f.read().strip()
+    except OSError:
+        return "?"
+
+
+def pss_kib(pid: int) -> int:
+    """Proportional set size, KiB; 0 for a process that has gone."""
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            for line in f:
+                if line.startswith("Pss:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def cpu_seconds(pid: int) -> float:
+    """utime + stime of ``pid``, seconds."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except OSError:
+        return 0.0
+    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+
+
+def tree_pss(pid: int) -> dict[str, int]:
+    """PSS per process name (KiB), summed over the tree."""
+    result: dict[str, int] = {}
+    for member in process_tree(pid):
+        name = process_name(member)
+        result[name] = result.get(name, 0) + pss_kib(member)
+    return result
+
+
+def pss_by_mapping(pid: int) -> dict[str, int]:
+    """PSS (KiB) of one process grouped by what is mapped: a file's base name,
+    [heap], [anon], memfd and SysV shared memory names."""
+    result: dict[str, int] = {}
+    name = "[anon]"
+    try:
+        with open(f"/proc/{pid}/smaps") as f:
+            for line in f:
+                fields = line.split()
+                if not fields:
+                    continue
+                if "-" in fields[0] and not fields[0].endswith(":"):
+                    path = " ".join(fields[5:]) if len(fields) > 5 else "[anon]"
+                    name = os.path.basename(path) if path.startswith("/") else path
+                elif fields[0] == "Pss:":
+                    result[name] = result.get(name, 0) + int(fields[1])
+    except OSError:
+        pass
+    return result
+
+
+def settled_pss(pid: int, tolerance_kib: int = 512, interval: float = 1.0,
+                timeout: float = 120.0) -> dict[str, int]:
+    """The tree's PSS once two samples ``interval`` apart agree within
+    ``tolerance_kib`` (a page that has just loaded still grows for a moment)."""
+    deadline = time.monotonic() + timeout
+    before = tree_pss(pid)
+    while True:
+        time.sleep(interval)  # a sampling interval, not a synchronisation
+        current = tree_pss(pid)
+        if abs(sum(current.values()) - sum(before.values())) <= tolerance_kib:
+            return current
+        if time.monotonic() > deadline:
+            raise TimeoutError("the memory did not settle")
+        before = current
+
+
+# --- statistics ------------------------------------------------------------
+
+def median(values) -> float:
+    return statistics.median(values)
+
+
+def percentile(values, fraction: float) -> float:
+    ordered = sorted(values)
+    index = min(len(ordered) - 1, max(0, round(fraction * (len(ordered) - 1))))
+    return ordered[index]
+
+
+def table(header: list[str], rows: list[list[str]]) -> str:
+    widths = [max(len(str(row[i])) for row in [header, *rows]) for i in range(len(header))]
+    lines = ["  ".join(str(cell).rjust(widths[i]) if i else str(cell).ljust(widths[i])
+                       for i, cell in enumerate(row)) for row in [header, *rows]]
+    lines.insert(1, "  ".join("-" * w for w in widths))
+    return "\n".join(lines)

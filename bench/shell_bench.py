@@ -1,0 +1,207 @@
+#!/usr/bin/env python3
+"""Shell benchmark: the bridge's round trip and the idle memory footprint.
+
+1. Round trip from page JavaScript, inside the real page (build/probes/page_probe):
+   sequential `get_mouse_location` requests interleaved one for one with an
+   unknown command name. The unknown name travels the same road (message
+   channel, JSON both ways, origin check, command lookup) and is rejected
+   without work, so the ratio shows what the cursor query itself costs over
+   the bare channel. WebKit coarsens performance.now() to 1 ms, so each call
+   is timed to about a microsecond by starting it on a clock tick and, after
+   the answer, counting calibrated spins until the next tick; the mean of a
+   plain back-to-back loop is printed beside it as a cross-check.
+2. Footprint: PSS (/proc/PID/smaps_rollup) summed over build/tessivar and all
+   its descendants, hidden (page loaded and sized) and shown (after
+   Ctrl+Alt+A), against build/bench/bare_webview (a GtkWindow with a
+   WebKitWebView at default settings) hidden and shown, interleaved in the
+   same desktop, one program at a time so no library pages are shared.
+
+    /usr/bin/python3 bench/shell_bench.py [--quick] [--calls 1000] [--rounds 3] [--only bridge|footprint]
+"""
+
+from __future__ import annotations
+
+import argparse
+import os
+import subprocess
+import sys
+
+import benchlib
+from benchlib import harness, shell, x
+
+BRIDGE_SCRIPT = r"""
+const channel = window.webkit.messageHandlers.tessivar;
+const calls = %(calls)d;
+const target = { command: 'get_mouse_location', args: {} };
+const peer = { command: 'tessivar_bench_no_such_command', args: {} };
+
+// Waits for the next tick of the coarse clock; returns it and the spins it took.
+function nextTick() {
+  const from = performance.now();
+  let spins = 0, now;
+  while ((now = performance.now()) === from) spins++;
+  return [now, spins];
+}
+const rates = [];
+for (let i = 0; i < 41; i++) { nextTick(); rates.push(nextTick()[1]); }
+rates.sort((a, b) => a - b);
+const spinsPerMs = rates[20];
+
+async function timed(message) {
+  const [start] = nextTick();
+  const answer = await channel.postMessage(message);
+  const [tick, spins] = nextTick();
+  return [tick - spins / spinsPerMs - start, answer];
+}
+
+for (let i = 0; i < 100; i++) { await timed(target); await timed(peer); }  // warm-up
+const times = { target: [], peer: [] };
+let answers = {};
+for (let i = 0; i < calls; i++) {
+  const a = await timed(target);
+  const b = await timed(peer);
+  times.target.push(a[0]);
+  times.peer.push(b[0]);
+  answers = { target: a[1], peer: b[1] };
+}
+const loops = {};
+for (const [name, message] of [['target', target], ['peer', peer]]) {
+  const began = performance.now();
+  for (let i = 0; i < calls; i++) await channel.postMessage(message);
+  loops[name] = (performance.now() - began) / calls;
+}
+return { times, loops, spinsPerMs, answers };
+"""
+
+
+def bridge(calls: int) -> None:
+    with shell.desktop() as desktop:
+        harness.move_pointer(desktop.display, 321, 123)
+        with desktop.probe(BRIDGE_SCRIPT % {"calls": calls}) as probe:
+            result = probe.result(timeout=600)
+    times, loops = result["times"], result["loops"]
+    answer = result["answers"]["target"]
+    if answer != {"ok": True, "value": "321;123"}:
+        raise RuntimeError(f"unexpected get_mouse_location answer: {answer}")
+    rows = []
+    for name, label in (("target", "get_mouse_location"), ("peer", "unknown command (rejected)")):
+        values = times[name]
+        rows.append([label, f"{benchlib.median(values):.3f}", f"{benchlib.percentile(values, 0.99):.3f}",
+                     f"{min(values):.3f}", f"{loops[name]:.3f}"])
+    ratio = benchlib.median(times["target"]) / benchlib.median(times["peer"])
+    print(f"Bridge round trip from page JavaScript, {calls} sequential calls each, interleaved "
+          f"(clock: {result['spinsPerMs']} spins/ms)")
+    print(benchlib.table(["request", "median ms", "p99 ms", "min ms", "loop mean ms"], rows))
+    print(f"  get_mouse_location / unknown command (medians): {ratio:.2f}x; "
+          f"goal: get_mouse_location median <= 0.3 ms")
+    print()
+
+
+def wait_gone(pids: list[int]) -> None:
+    harness.wait_until(lambda: not any(os.path.exists(f"/proc/{pid}") and
+                                       open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()[0] != "Z"
+                                       for pid in pids), message="the previous program's processes to end")
+
+
+def lens_window(desktop) -> str:
+    def find():
+        found = subprocess.run(["xdotool", "search", "--name", "^Tessivar$"], env=desktop.env,
+                               capture_output=True, text=True).stdout.split()
+        for window in found:
+            info = x(desktop.env, "xwininfo", "-id", window)
+            if "Width: 256" in info and "Height: 128" in info:  # sized by the page: it has loaded
+                return window
+        return None
+    return harness.wait_until(find, message="the lens window sized by the page")
+
+
+def measure_tessivar(desktop) -> dict[str, dict[str, int]]:
+    with desktop.program() as program:
+        window = lens_window(desktop)
+        hidden = benchlib.settled_pss(program.process.pid)
+        x(desktop.env, "xdotool", "key", "ctrl+alt+a")
+        harness.wait_until(lambda: "IsViewable" in x(desktop.env, "xwininfo", "-id", window),
+                           message="the lens to show")
+        shown = benchlib.settled_pss(program.process.pid)
+        tree = benchlib.process_tree(program.process.pid)
+        mappings = {f"{benchlib.process_name(pid)}": benchlib.pss_by_mapping(pid) for pid in tree}
+    wait_gone(tree)
+    return {"hidden": hidden, "shown": shown, "mappings": mappings}
+
+
+def measure_bare(desktop) -> dict[str, dict[str, int]]:
+    program = subprocess.Popen([os.path.join(harness.build_dir(), "bench", "bare_webview")], env=desktop.env,
+                               stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, start_new_session=True)
+    try:
+        if program.stdout.readline().strip() != "LOADED":
+            raise RuntimeError("bare_webview did not load its page")
+        hidden = benchlib.settled_pss(program.pid)
+        program.stdin.write("show\n")
+        program.stdin.flush()
+        if program.stdout.readline().strip() != "SHOWN":
+            raise RuntimeError("bare_webview did not show its window")
+        shown = benchlib.settled_pss(program.pid)
+        tree = benchlib.process_tree(program.pid)
+    finally:
+        program.kill()
+        program.wait()
+    wait_gone(tree)
+    return {"hidden": hidden, "shown": shown}
+
+
+def mib(kib: float) -> str:
+    return f"{kib / 1024:.1f}"
+
+
+def footprint(rounds: int) -> None:
+    samples = {"tessivar": [], "bare": []}
+    with shell.desktop(1920, 1080, window_manager=True, compositor=True) as desktop:
+        harness.move_pointer(desktop.display, 900, 500)
+        for _ in range(rounds):
+            samples["tessivar"].append(measure_tessivar(desktop))
+            samples["bare"].append(measure_bare(desktop))
+
+    def total(name: str, state: str) -> float:
+        return benchlib.median([sum(sample[state].values()) for sample in samples[name]])
+
+    print(f"Idle footprint, PSS summed over the process tree, MiB (median of {rounds} interleaved rounds, "
+          f"1920x1080 Xvfb, openbox, xcompmgr)")
+    rows = []
+    for state in ("hidden", "shown"):
+        ours, bare = total("tessivar", state), total("bare", state)
+        rows.append([state, mib(ours), mib(bare), f"{ours / bare:.2f}"])
+    print(benchlib.table(["state", "tessivar", "bare web view", "tessivar/bare"], rows))
+    print("  goal: tessivar <= 120 MiB")
+    for name in ("tessivar", "bare"):
+        last = samples[name][-1]
+        processes = sorted(set(last["hidden"]) | set(last["shown"]))
+        parts = ", ".join(f"{process} {mib(last['hidden'].get(process, 0))}/{mib(last['shown'].get(process, 0))}"
+                          for process in processes)
+        print(f"  {name} by process (hidden/shown, last round): {parts}")
+    print("  largest mappings of tessivar's processes, shown (PSS MiB, last round):")
+    for process, mappings in sorted(samples["tessivar"][-1]["mappings"].items()):
+        largest = sorted(mappings.items(), key=lambda item: -item[1])[:6]
+        print(f"    {process}: " + ", ".join(f"{name} {mib(kib)}" for name, kib in largest))
+    print()
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--calls", type=int, default=1000)
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--quick", action="store_true", help="200 calls, one footprint round")
+    parser.add_argument("--only", choices=["bridge", "footprint"])
+    args = parser.parse_args()
+    if args.quick:
+        args.calls, args.rounds = 200, 1
+    print("command: /usr/bin/python3 bench/shell_bench.py " + " ".join(sys.argv[1:]))
+    print()
+    if args.only in (None, "bridge"):
+        bridge(args.calls)
+    if args.only in (None, "footprint"):
+        footprint(args.rounds)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
