@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     const auto width = static_cast<int32_t>(static_cast<float>(display.width) * display.scale_factor);
     const auto height = static_cast<int32_t>(static_cast<float>(display.height) * display.scale_factor);
     PngEncoder encoder;
-    std::vector<double> total, gdi, png_bytes;
+    std::vector<double> total, gdi, encode, png_bytes;
     for (int i = 0; i < runs + 1; ++i) {
         const double start = now_ms();
         auto frame = platform::grab_display_area(display, 0, 0, width, height);
@@ -56,12 +56,13 @@ int main(int argc, char** argv) {
         if (i == 0) continue;  // the first run sizes the buffers
         total.push_back(encoded - start);
         gdi.push_back(grabbed - start);
+        encode.push_back(encoded - grabbed);
         png_bytes.push_back(static_cast<double>(png->size()));
     }
     const double median_total = median(total), median_gdi = median(gdi);
     std::printf("size %dx%d runs %d\n", width, height, runs);
     std::printf("median_total_ms %.2f\nmedian_gdi_ms %.2f\nmedian_encode_ms %.2f\ngdi_share %.1f%%\npng_bytes %.0f\n",
-                median_total, median_gdi, median(std::vector<double>(total.size())) + median_total - median_gdi,
+                median_total, median_gdi, median(encode),
                 100.0 * median_gdi / median_total, median(png_bytes));
     return 0;
 }
