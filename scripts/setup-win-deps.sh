@@ -32,16 +32,27 @@ have_bookworm_sources() {
         grep -qx 'Sources bookworm main'
 }
 
+# The mirror this machine already installs bookworm's binary packages from.
+bookworm_mirror() {
+    local uri
+    uri=$(awk 'BEGIN { RS = ""; FS = "\n" }
+        /(^|\n)Types:[^\n]*deb([ \n]|$)/ && /(^|\n)Suites:([^\n]* )?bookworm( |\n|$)/ {
+            for (i = 1; i <= NF; i++) if ($i ~ /^URIs:/) { split($i, f, " "); print f[2]; exit } }' \
+        /etc/apt/sources.list.d/*.sources 2>/dev/null)
+    if [[ -z $uri && -f /etc/apt/sources.list ]]; then
+        uri=$(awk '$1 == "deb" && $3 == "bookworm" { print $2; exit }' /etc/apt/sources.list)
+    fi
+    printf '%s' "$uri"
+}
+
 ensure_deb_src() {
     have_bookworm_sources && return
+    local mirror
+    mirror=$(bookworm_mirror)
+    [[ -n $mirror ]] || { log "no bookworm entry in the apt sources to take a mirror from"; exit 1; }
     log "adding a deb-src entry for bookworm main"
-    cat >/etc/apt/sources.list.d/bookworm-src.sources <<'EOF'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
+    printf 'Types: deb-src\nURIs: %s\nSuites: bookworm\nComponents: main\nSigned-By: %s\n' "$mirror" \
+        /usr/share/keyrings/debian-archive-keyring.gpg >/etc/apt/sources.list.d/bookworm-src.sources
     quietly apt-get update
     have_bookworm_sources || { log "apt still lists no bookworm sources"; exit 1; }
 }
