@@ -405,7 +405,6 @@ def session_bus() -> Iterator[str]:
 def move_pointer(display: str, x: int, y: int) -> None:
     """Warps the pointer to root coordinates (x, y) and waits until it is there."""
     env = x_env(display)
-    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], env=env, check=True)
 
     def arrived() -> bool:
         out = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=env, check=True,
@@ -413,6 +412,11 @@ def move_pointer(display: str, x: int, y: int) -> None:
         values = dict(line.split("=", 1) for line in out.split())
         return (int(values["X"]), int(values["Y"])) == (x, y)
 
+    # --sync waits for a motion event, which never comes when the pointer is
+    # already there.
+    if arrived():
+        return
+    subprocess.run(["xdotool", "mousemove", str(x), str(y)], env=env, check=True)
     wait_until(arrived, message=f"the pointer at {x},{y}")
 
 
