@@ -64,8 +64,8 @@ const x11::Monitor* monitor_for(const std::vector<x11::Monitor>& monitors, const
     return best;
 }
 
-// Every frame starts fully transparent; otherwise pixels the page stopped
-// painting (an emptied lens) would stay on screen.
+// The window has no background of its own: each frame starts fully
+// transparent and the web view paints over it.
 gboolean clear_background(GtkWidget*, cairo_t* cairo, gpointer) {
     cairo_save(cairo);
     cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
