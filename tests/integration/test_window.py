@@ -1,5 +1,8 @@
 """The lens window under a real window manager and compositor, and the hotkey."""
 
+import contextlib
+import ctypes
+import ctypes.util
 import os
 import subprocess
 import unittest
@@ -28,9 +31,35 @@ window.__tessivar__.emit = (event) => {
 const marker = await post({service: "global_shortcut", op: "register", args: {shortcut: "Ctrl+Alt+B"}});
 const again = await post({service: "global_shortcut", op: "register", args: {shortcut: "ctrl+alt+a"}});
 const registered = await post({service: "global_shortcut", op: "is_registered", args: {shortcut: "Ctrl+Alt+A"}});
+const taken = await post({service: "global_shortcut", op: "register", args: {shortcut: "Ctrl+Alt+K"}});
 window.webkit.messageHandlers.probe.postMessage("READY");
-return {marker, again, registered};
+return {marker, again, registered, taken};
 """
+
+
+@contextlib.contextmanager
+def held_by_another_client(display, key):
+    """Another X client grabs Ctrl+Alt+key on the root window while the block runs."""
+    lib = ctypes.CDLL(ctypes.util.find_library("X11"))
+    lib.XOpenDisplay.restype = ctypes.c_void_p
+    lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    lib.XDefaultRootWindow.restype = ctypes.c_ulong
+    lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    lib.XStringToKeysym.restype = ctypes.c_ulong
+    lib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    lib.XGrabKey.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int,
+                             ctypes.c_int, ctypes.c_int]
+    lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    handle = lib.XOpenDisplay(display.encode())
+    keycode = lib.XKeysymToKeycode(handle, lib.XStringToKeysym(key.encode()))
+    control_alt = (1 << 2) | (1 << 3)
+    lib.XGrabKey(handle, keycode, control_alt, lib.XDefaultRootWindow(handle), 0, 1, 1)
+    lib.XSync(handle, 0)
+    try:
+        yield
+    finally:
+        lib.XCloseDisplay(handle)
 
 
 def x(env, *argv):
@@ -93,12 +122,13 @@ class WindowTest(unittest.TestCase):
         with shell.desktop() as desktop:
             env = desktop.env
             x(env, "xset", "r", "on")
-            with desktop.probe(COUNT_HOTKEYS, "--stay") as probe:
+            with held_by_another_client(desktop.display, "k"), desktop.probe(COUNT_HOTKEYS, "--stay") as probe:
                 probe.wait_line("READY")
                 self.assertEqual(probe.result(), {
                     "marker": {"ok": True, "value": None},
                     "again": {"ok": False, "error": "hotkey already registered: ctrl+alt+a"},
                     "registered": {"ok": True, "value": True},
+                    "taken": {"ok": False, "error": "the hotkey is held by another program"},
                 })
                 x(env, "xdotool", "key", "ctrl+alt+a")
                 x(env, "xdotool", "key", "ctrl+alt+b")
