@@ -30,7 +30,10 @@ CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
 def x(env: dict[str, str], *argv: str) -> str:
-    return subprocess.run(argv, env=env, check=True, capture_output=True, text=True).stdout
+    done = subprocess.run(argv, env=env, capture_output=True, text=True)
+    if done.returncode:
+        raise RuntimeError(f"{' '.join(argv)}: {done.stderr.strip()}")
+    return done.stdout
 
 
 def desktop_picture(width: int, height: int, workdir: str, mirrored: bool = False) -> bytes:
@@ -58,6 +61,8 @@ class Desktop:
     width: int
     height: int
     watcher: shell.Program
+    server_pid: int
+    compositor_pid: int
 
     def program(self, argv: list[str] | None = None, env: dict[str, str] | None = None) -> shell.Program:
         return shell.Program(argv or [os.path.join(harness.build_dir(), "tessivar")], env or self.env)
@@ -79,12 +84,12 @@ def desktop(width: int, height: int, wallpaper: bytes | None = None) -> Iterator
         env = harness.x_env(server.display, DBUS_SESSION_BUS_ADDRESS=bus, TMPDIR=tmp, NO_AT_BRIDGE="1",
                             GDK_BACKEND="x11", XDG_RUNTIME_DIR=tmp)
         stack.enter_context(harness.openbox(server.display))
-        stack.enter_context(harness.xcompmgr(server.display))
+        compositor = stack.enter_context(harness.xcompmgr(server.display))
         x(env, "xset", "r", "off")  # a held key is one press, as in the end-to-end story
         watcher = stack.enter_context(shell.Program(
             [sys.executable, os.path.join(TOP, "tests", "harness", "status_notifier_watcher.py")], env))
         watcher.wait_line("READY")
-        yield Desktop(server.display, env, tmp, width, height, watcher)
+        yield Desktop(server.display, env, tmp, width, height, watcher, server.pid, compositor.pid)
 
 
 # --- processes -------------------------------------------------------------

@@ -4,9 +4,10 @@
 // Reads one command per line on stdin and answers one line on stdout:
 //   grab X Y W H PATH       the root rectangle as BGRX bytes in PATH -> OK
 //   key                     presses and releases Ctrl+Alt+A -> OK
-//   toggle X Y W H REF FRACTION TIMEOUT_MS WINDOW
-//       presses Ctrl+Alt+A and polls the rectangle until at least FRACTION
-//       of its pixels equal REF (BGRX, as grab writes it) ->
+//   distance W H SHIFT A B  how far apart two grabs look -> DISTANCE <0-255> <dx> <dy>
+//   toggle X Y W H REF DISTANCE SHIFT TIMEOUT_MS WINDOW
+//       presses Ctrl+Alt+A and polls the rectangle until it has changed and
+//       lies within DISTANCE of REF (BGRX, as grab writes it) ->
 //       TOGGLE <ms to map> <ms to first change> <ms to match> <polls>
 //   follow WINDOW X0 Y0 DX DY COUNT HZ HALF_W HALF_H
 //       moves the pointer COUNT times at HZ along (X0 + i DX, Y0 + i DY) and
@@ -22,6 +23,7 @@
 #include <sys/shm.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -105,6 +107,35 @@ double equal_fraction(const uint32_t* seen, const std::vector<uint32_t>& expecte
     return double(equal) / double(count);
 }
 
+// Mean brightness difference (0-255) between two pictures, the smallest over
+// shifts of up to max_shift pixels. The magnification is nearest-neighbour,
+// and two renderings of the same state may sample the source one pixel apart
+// (a shift of one zoom factor's worth of screen pixels); two different
+// pictures still differ by tens. Every fourth pixel of every fourth row is
+// enough and keeps a poll within a millisecond or two.
+struct Distance {
+    double value;
+    int dx, dy;
+};
+
+int brightness(uint32_t pixel) { return int((pixel & 0xff) + ((pixel >> 8) & 0xff) + ((pixel >> 16) & 0xff)); }
+
+Distance shifted_distance(const uint32_t* seen, const uint32_t* expected, int width, int height, int max_shift) {
+    Distance best{1e9, 0, 0};
+    for (int dy = -max_shift; dy <= max_shift; ++dy)
+        for (int dx = -max_shift; dx <= max_shift; ++dx) {
+            long total = 0, count = 0;
+            for (int y = max_shift; y < height - max_shift; y += 4)
+                for (int x = max_shift; x < width - max_shift; x += 4) {
+                    total += std::abs(brightness(seen[y * width + x]) - brightness(expected[(y + dy) * width + x + dx]));
+                    ++count;
+                }
+            const double value = count ? double(total) / (3.0 * double(count)) : 0;
+            if (value < best.value) best = {value, dx, dy};
+        }
+    return best;
+}
+
 void grab(Display* display, int x, int y, int w, int h, const std::string& path) {
     ShmGrab shot(display, w, h);
     const uint32_t* pixels = shot.take(x, y);
@@ -112,11 +143,12 @@ void grab(Display* display, int x, int y, int w, int h, const std::string& path)
     std::printf("OK\n");
 }
 
-void toggle(Display* display, int x, int y, int w, int h, const std::string& reference, double fraction,
-            double timeout_ms, Window window) {
+void toggle(Display* display, int x, int y, int w, int h, const std::string& reference, double max_distance,
+            int max_shift, double timeout_ms, Window window) {
     const std::vector<uint32_t> expected = read_pixels(reference);
     ShmGrab shot(display, w, h);
-    const std::vector<uint32_t> before(shot.take(x, y), shot.take(x, y) + shot.pixels());
+    const uint32_t* first = shot.take(x, y);
+    const std::vector<uint32_t> before(first, first + shot.pixels());
     XSelectInput(display, window, StructureNotifyMask);
     XSync(display, False);
     while (XPending(display)) {
@@ -137,7 +169,7 @@ void toggle(Display* display, int x, int y, int w, int h, const std::string& ref
         ++polls;
         const double t = now_ms() - pressed;
         if (changed < 0 && equal_fraction(seen, before, shot.pixels()) < 0.99) changed = t;
-        if (equal_fraction(seen, expected, shot.pixels()) >= fraction) {
+        if (changed >= 0 && shifted_distance(seen, expected.data(), w, h, max_shift).value <= max_distance) {
             matched = t;
             break;
         }
@@ -242,16 +274,23 @@ int main() {
             std::string path;
             in >> x >> y >> w >> h >> path;
             grab(display, x, y, w, h, path);
+        } else if (command == "distance") {
+            int w, h, shift;
+            std::string a, b;
+            in >> w >> h >> shift >> a >> b;
+            const Distance d = shifted_distance(read_pixels(a).data(), read_pixels(b).data(), w, h, shift);
+            std::printf("DISTANCE %.3f %d %d\n", d.value, d.dx, d.dy);
         } else if (command == "key") {
             press_toggle(display, nullptr);
             std::printf("OK\n");
         } else if (command == "toggle") {
             int x, y, w, h;
             std::string reference;
-            double fraction, timeout;
+            double max_distance, timeout;
+            int max_shift;
             Window window;
-            in >> x >> y >> w >> h >> reference >> fraction >> timeout >> window;
-            toggle(display, x, y, w, h, reference, fraction, timeout, window);
+            in >> x >> y >> w >> h >> reference >> max_distance >> max_shift >> timeout >> window;
+            toggle(display, x, y, w, h, reference, max_distance, max_shift, timeout, window);
         } else if (command == "follow") {
             Window window;
             int x0, y0, dx, dy, count, half_w, half_h;

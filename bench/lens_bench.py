@@ -1,0 +1,353 @@
+#!/usr/bin/env python3
+"""Lens benchmark: the real program on a private desktop (Xvfb, openbox,
+xcompmgr, session bus) with a realistic wallpaper, at each screen size.
+
+Each round, interleaved:
+  (a) capture alone: one in-process capture (build/bench/capture_bench) of the
+      same screen; then Ctrl+Alt+A through XTEST (what xdotool sends) while
+      build/bench/lens_probe polls the middle of the lens's place with MIT-SHM
+      grabs, until it shows the fresh picture. The wallpaper alternates between
+      two pictures every round, so a stale picture cannot pass; the lens is at
+      zoom level 4 (the wheel sets it and the activation jumps to it), so the
+      picture cannot be mistaken for the desktop below. The reference pictures
+      are settled grabs taken before the rounds.
+  (b) at zoom level 0, the pointer moves continuously (XTEST, HZ moves per
+      second, 2 px apart); every ConfigureNotify of the lens's frame is matched
+      with the pointer move that asked for that place: latency, and distinct
+      window positions per second.
+  (c) CPU time (utime + stime from /proc) of build/tessivar and all its
+      descendants (web and network processes) while hidden (idle), while shown
+      with the cursor still, and during (b); Xvfb and xcompmgr beside it.
+
+    /usr/bin/python3 bench/lens_bench.py [--quick] [--rounds 7] [--sizes 1920x1080,3840x2160] [--hz 125]
+"""
+
+from __future__ import annotations
+
+import argparse
+import contextlib
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import benchlib
+from benchlib import harness, x
+
+LEVEL4 = 1.5 ** 4
+FRAME_MS = 1000 / 60
+# Two renderings of one lens state may sample the source a pixel apart: at
+# level 4 that is 5 screen pixels; compare within that.
+MAX_SHIFT = 6
+MATCH_DISTANCE = 3.0
+
+
+class Probe:
+    """build/bench/lens_probe, one command per line."""
+
+    def __init__(self, env: dict[str, str]):
+        self.process = subprocess.Popen([os.path.join(harness.build_dir(), "bench", "lens_probe")], env=env,
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+
+    def ask(self, *words: object) -> str:
+        self.process.stdin.write(" ".join(str(word) for word in words) + "\n")
+        self.process.stdin.flush()
+        answer = self.process.stdout.readline().strip()
+        if not answer or answer.startswith("ERROR"):
+            raise RuntimeError(f"lens_probe: {answer or 'ended'}")
+        return answer
+
+    def close(self) -> None:
+        self.process.stdin.close()
+        self.process.wait()
+
+
+class Lens:
+    def __init__(self, desktop, probe: Probe, pid: int):
+        self.desktop, self.probe, self.pid = desktop, probe, pid
+        self.id = harness.wait_until(self._find, message="the lens window sized by the page")
+
+    def _find(self):
+        found = subprocess.run(["xdotool", "search", "--name", "^Tessivar$"], env=self.desktop.env,
+                               capture_output=True, text=True).stdout.split()
+        for window in found:
+            info = x(self.desktop.env, "xwininfo", "-id", window)
+            if "Width: 256" in info and "Height: 128" in info:
+                return window
+        return None
+
+    def info(self) -> dict[str, str]:
+        fields = {}
+        for line in x(self.desktop.env, "xwininfo", "-id", self.id).splitlines():
+            key, _, value = line.strip().partition(": ")
+            fields[key] = value
+        return fields
+
+    def geometry(self) -> tuple[int, int, int, int]:
+        info = self.info()
+        return (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]), int(info["Width"]),
+                int(info["Height"]))
+
+    def wait_shown(self, shown: bool = True) -> None:
+        state = "IsViewable" if shown else "IsUnMapped"
+        harness.wait_until(lambda: self.info()["Map State"] == state, message=f"the lens {state}")
+
+    def wait_size(self, width: int, height: int) -> None:
+        harness.wait_until(lambda: self.geometry()[2:] == (width, height), message=f"the lens at {width}x{height}")
+
+    def toggle(self, shown: bool) -> None:
+        self.probe.ask("key")
+        self.wait_shown(shown)
+
+    def wheel(self, button: int, clicks: int = 20) -> None:
+        # A notch moves the level by a quarter; 20 notches reach either end.
+        x(self.desktop.env, "xdotool", "click", "--repeat", str(clicks), "--delay", "1", str(button))
+
+
+@contextlib.contextmanager
+def report_exit(program):
+    """Names the program's end when a round fails because it is gone."""
+    try:
+        yield
+    except Exception:
+        code = program.process.poll()
+        if code is not None:
+            print(f"build/tessivar ended with {code}: {program.stderr.strip()}", file=sys.stderr)
+        raise
+
+
+def cpu(pids: list[int]) -> float:
+    return sum(benchlib.cpu_seconds(pid) for pid in pids)
+
+
+def cpu_window(groups: dict[str, list[int]], seconds: float, during=None) -> dict[str, float]:
+    """Percent of one core per group over ``seconds`` (or while ``during`` runs)."""
+    before = {name: cpu(pids) for name, pids in groups.items()}
+    start = time.monotonic()
+    result = during() if during else time.sleep(seconds)  # a sampling window
+    elapsed = time.monotonic() - start
+    usage = {name: 100 * (cpu(pids) - before[name]) / elapsed for name, pids in groups.items()}
+    usage["tessivar"] = usage["host"] + usage["web"]
+    usage["_result"] = result
+    return usage
+
+
+def shows(probe: Probe, region: tuple[int, int, int, int], rgb: bytes, width: int, path: str) -> bool:
+    """Whether the screen region shows exactly that part of ``rgb``."""
+    rx, ry, rw, rh = region
+    probe.ask("grab", rx, ry, rw, rh, path)
+    with open(path, "rb") as f:
+        seen = f.read()
+    for row in range(rh):
+        line = rgb[((ry + row) * width + rx) * 3:((ry + row) * width + rx + rw) * 3]
+        got = seen[row * rw * 4:(row + 1) * rw * 4]
+        if got[0::4] != line[2::3] or got[1::4] != line[1::3] or got[2::4] != line[0::3]:
+            return False
+    return True
+
+
+def read(path: str) -> bytes:
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def magnified(rgb: bytes, width: int, cursor: tuple[int, int], region: tuple[int, int, int, int],
+              path: str) -> None:
+    """Writes what the region should show (BGRX): the picture magnified by the
+    level-4 factor around the cursor, nearest neighbour, as the lens shows it
+    once centred on the cursor."""
+    rx, ry, rw, rh = region
+    out = bytearray(rw * rh * 4)
+    columns = [int(cursor[0] + (rx + col + 0.5 - cursor[0]) / LEVEL4) for col in range(rw)]
+    for row in range(rh):
+        source_y = int(cursor[1] + (ry + row + 0.5 - cursor[1]) / LEVEL4)
+        line = source_y * width
+        for col, source_x in enumerate(columns):
+            at = (line + source_x) * 3
+            out[(row * rw + col) * 4:(row * rw + col) * 4 + 3] = rgb[at + 2:at - 1 if at else None:-1]
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+def distance(probe: Probe, region, a: str, b: str, previous: bytes | None = None) -> float:
+    if previous is not None:
+        b = b + ".previous"
+        with open(b, "wb") as f:
+            f.write(previous)
+    return float(probe.ask("distance", region[2], region[3], MAX_SHIFT, a, b).split()[1])
+
+
+def run_size(width: int, height: int, rounds: int, hz: float, follow_s: float, window_s: float) -> dict:
+    results = {"off_centre": 0, "capture": [], "mapped": [], "changed": [], "fresh": [], "latency": [],
+               "moves_per_s": [],
+               "cpu_idle": [], "cpu_still": [], "cpu_follow": [], "x_follow": [], "comp_follow": [],
+               "x_idle": [], "comp_idle": []}
+    with tempfile.TemporaryDirectory(prefix="tessivar-lens-bench-") as work:
+        pictures = [benchlib.desktop_picture(width, height, work),
+                    benchlib.desktop_picture(width, height, work, mirrored=True)]
+        with benchlib.desktop(width, height, pictures[0]) as desktop:
+            probe = Probe(desktop.env)
+            capture_dir = os.path.join(work, "capture-alone")
+            os.mkdir(capture_dir)
+            capture = subprocess.Popen([os.path.join(harness.build_dir(), "bench", "capture_bench")],
+                                       env={**desktop.env, "TMPDIR": capture_dir}, stdin=subprocess.PIPE,
+                                       stdout=subprocess.PIPE, text=True)
+            cx, cy = int(width * 0.4), int(height * 0.45)
+            half4 = (round(128 * LEVEL4), round(64 * LEVEL4))
+            # The middle of the lens at level 4, well inside its rounded corners.
+            region = (cx - 256, cy - 128, 512, 256)
+            check = (cx - 40, cy - 20, 80, 40)
+            scratch = os.path.join(work, "grab.bgrx")
+            shown_picture = [0]
+
+            def wallpaper(index: int) -> None:
+                shown_picture[0] = index
+                # xcompmgr now and then misses a wallpaper change: paint it again.
+                for attempt in range(3):
+                    desktop.wallpaper(pictures[index])
+                    try:
+                        harness.wait_until(lambda: shows(probe, check, pictures[index], width, scratch), 10,
+                                           "the wallpaper on screen")
+                        return
+                    except TimeoutError:
+                        if attempt == 2:
+                            raise
+
+            harness.move_pointer(desktop.display, cx, cy)
+            with desktop.program() as program, report_exit(program):
+                lens = Lens(desktop, probe, program.process.pid)
+                tree = benchlib.process_tree(program.process.pid)
+                groups = {"host": tree[:1], "web": tree[1:], "xvfb": [desktop.server_pid], "xcompmgr": [desktop.compositor_pid]}
+
+                # Zoom level 4; what each wallpaper looks like through it.
+                lens.toggle(True)
+                lens.wheel(4)
+                lens.wait_size(256 * 81 // 16, 128 * 81 // 16)
+                lens.toggle(False)
+                references = []
+                for index in (0, 1):
+                    path = os.path.join(work, f"reference-{index}.bgrx")
+                    magnified(pictures[index], width, (cx, cy), region, path)
+                    references.append(path)
+                if distance(probe, region, *references) < 10:
+                    raise RuntimeError("the two wallpapers look alike inside the lens")
+
+                for round_ in range(rounds):
+                    index = 1 - shown_picture[0]
+                    wallpaper(index)
+                    harness.move_pointer(desktop.display, cx, cy)
+                    started = time.perf_counter()
+                    capture.stdin.write("capture\n")
+                    capture.stdin.flush()
+                    if not capture.stdout.readline():
+                        raise RuntimeError("capture_bench ended")
+                    results["capture"].append((time.perf_counter() - started) * 1000)
+
+                    answer = probe.ask("toggle", *region, references[index], MATCH_DISTANCE, MAX_SHIFT, 3000,
+                                       int(lens.id))
+                    mapped, changed, fresh, _ = (float(v) for v in answer.split()[1:])
+                    if fresh < 0:
+                        # Shown, but never the fresh picture centred on the cursor.
+                        results["off_centre"] += 1
+                    else:
+                        results["fresh"].append(fresh)
+                    results["mapped"].append(mapped)
+                    results["changed"].append(changed)
+
+                    # Level 0: down to the floor, and wait for the smoothing to
+                    # arrive there (toggling off and on would start a second
+                    # frame chain while the first one ends).
+                    lens.wheel(5)
+                    harness.wait_until(lambda: lens.geometry() == (cx - 128, cy - 64, 256, 128),
+                                       message="the lens at level 0 on the cursor")
+                    tree = benchlib.process_tree(program.process.pid)
+                    groups["host"] = tree[:1]
+                    groups["web"] = tree[1:]
+                    results["cpu_still"].append(cpu_window(groups, window_s))
+
+                    count = int(follow_s * hz)
+                    x0 = cx - count  # 2 px a move, centred on the lens's place
+                    usage = cpu_window(groups, 0, lambda: probe.ask(
+                        "follow", int(lens.id), x0, cy, 2, 0, count, hz, 128, 64))
+                    fields = usage["_result"].split()
+                    seconds, positions = float(fields[1]), int(fields[2])
+                    latencies = [float(v) for v in fields[3].split(",")] if len(fields) > 3 else []
+                    results["latency"].extend(latencies)
+                    results["moves_per_s"].append(positions / seconds if seconds else 0)
+                    results["cpu_follow"].append(usage)
+                    results["x_follow"].append(usage["xvfb"])
+                    results["comp_follow"].append(usage["xcompmgr"])
+
+                    # Back to level 4 for the next round's toggle, then idle while hidden.
+                    lens.wheel(4)
+                    lens.toggle(False)
+                    usage = cpu_window(groups, window_s)
+                    results["cpu_idle"].append(usage)
+                    results["x_idle"].append(usage["xvfb"])
+                    results["comp_idle"].append(usage["xcompmgr"])
+                    print(f"  {width}x{height} round {round_ + 1}/{rounds}: capture "
+                          f"{results['capture'][-1]:.1f} ms, fresh lens {fresh:.1f} ms (-1: not within 3 s), "
+                          f"{results['moves_per_s'][-1]:.1f} moves/s", file=sys.stderr)
+            capture.stdin.close()
+            capture.wait()
+            probe.close()
+    return results
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--sizes", default="1920x1080,3840x2160")
+    parser.add_argument("--hz", type=float, default=125.0, help="pointer moves per second while following")
+    parser.add_argument("--follow", type=float, default=3.0, help="seconds of continuous movement per round")
+    parser.add_argument("--window", type=float, default=3.0, help="seconds of each idle CPU sample")
+    parser.add_argument("--quick", action="store_true", help="3 rounds, 1.5 s samples")
+    args = parser.parse_args()
+    if args.quick:
+        args.rounds, args.follow, args.window = 3, 1.5, 1.5
+    print("command: /usr/bin/python3 bench/lens_bench.py " + " ".join(sys.argv[1:]))
+    print()
+    sizes = [tuple(int(v) for v in size.split("x")) for size in args.sizes.split(",")]
+    results = {size: run_size(*size, args.rounds, args.hz, args.follow, args.window) for size in sizes}
+    med, pct = benchlib.median, benchlib.percentile
+
+    print(f"(a) Ctrl+Alt+A -> lens shown with the fresh picture, medians of {args.rounds} rounds, ms")
+    rows = []
+    for (w, h), r in results.items():
+        capture, fresh = med(r["capture"]), med(r["fresh"] or [float("nan")])
+        rows.append([f"{w}x{h}", f"{capture:.1f}", f"{med(r['mapped']):.1f}", f"{med(r['changed']):.1f}",
+                     f"{fresh:.1f}", f"{fresh - capture:+.1f}", f"{capture + 2 * FRAME_MS:.1f}",
+                     "yes" if fresh <= capture + 2 * FRAME_MS else "no", str(r["off_centre"])])
+    print(benchlib.table(["screen", "capture alone", "key->mapped", "key->first change", "key->fresh picture",
+                          "fresh - capture", "goal (capture + 2 frames)", "met",
+                          "rounds never centred"], rows))
+    print()
+    print(f"(b) pointer moving at {args.hz:g} moves/s (2 px each), lens at level 0: "
+          f"pointer move -> lens frame moved")
+    rows = []
+    for (w, h), r in results.items():
+        lat = r["latency"] or [float("nan")]
+        moves = med(r["moves_per_s"])
+        rows.append([f"{w}x{h}", f"{moves:.1f}", f"{med(lat):.1f}", f"{pct(lat, 0.9):.1f}", f"{max(lat):.1f}",
+                     f"{len(r['latency'])}", "yes" if moves >= 58 and med(lat) <= 2 * FRAME_MS else "no"])
+    print(benchlib.table(["screen", "window moves/s", "latency median ms", "p90 ms", "max ms", "moves matched",
+                          "met (>= 58/s, <= 2 frames)"], rows))
+    print()
+    print("(c) CPU, % of one core, medians of rounds: all (host + web and network processes)")
+    rows = []
+    for (w, h), r in results.items():
+        def part(key: str) -> str:
+            return "{:.1f} ({:.1f} + {:.1f})".format(*(med([u[name] for u in r[key]])
+                                                      for name in ("tessivar", "host", "web")))
+        rows.append([f"{w}x{h}", part("cpu_idle"), part("cpu_still"), part("cpu_follow"),
+                     f"{med(r['x_idle']):.1f}/{med(r['x_follow']):.1f}",
+                     f"{med(r['comp_idle']):.1f}/{med(r['comp_follow']):.1f}"])
+    print(benchlib.table(["screen", "hidden (idle)", "shown, cursor still", "following", "Xvfb idle/following",
+                          "xcompmgr idle/following"], rows))
+    print("  goals: hidden 0.0 %, following <= 10 %")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
