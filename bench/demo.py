@@ -69,8 +69,8 @@ def main() -> int:
                 frame("desktop")
                 lens.toggle(True)
                 frame("toggled-on")
-                x(desktop.env, "xdotool", "click", "--repeat", "8", "--delay", "30", "4")  # two levels
-                lens.wait_size(576, 288)
+                x(desktop.env, "xdotool", "click", "--repeat", "8", "--delay", "30", "4")  # about two levels
+                harness.wait_until(lambda: lens.geometry()[2] >= 560, message="the lens zoomed in")
                 prose = frame("zoomed-over-prose")
                 for name, (px, py) in [("following-prose", (760, 420)), ("over-code", (1270, 760)),
                                        ("over-the-photo", (1250, 300)), ("sidebar", (150, 330))]:
