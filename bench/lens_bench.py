@@ -64,22 +64,33 @@ class Probe:
 
 
 class Lens:
+    """The lens window as X sees it. Its X window has been seen to vanish
+    (BadWindow) around a toggle; then the window named Tessivar is looked up
+    again and the replacement counted."""
+
     def __init__(self, desktop, probe: Probe, pid: int):
         self.desktop, self.probe, self.pid = desktop, probe, pid
-        self.id = harness.wait_until(self._find, message="the lens window sized by the page")
+        self.replaced = 0
+        self.id = harness.wait_until(lambda: self._find(sized=True), message="the lens window sized by the page")
 
-    def _find(self):
+    def _find(self, sized: bool):
         found = subprocess.run(["xdotool", "search", "--name", "^Tessivar$"], env=self.desktop.env,
                                capture_output=True, text=True).stdout.split()
         for window in found:
-            info = x(self.desktop.env, "xwininfo", "-id", window)
-            if "Width: 256" in info and "Height: 128" in info:
+            info = subprocess.run(["xwininfo", "-id", window], env=self.desktop.env, capture_output=True,
+                                  text=True).stdout
+            if info and (not sized or ("Width: 256" in info and "Height: 128" in info)):
                 return window
         return None
 
     def info(self) -> dict[str, str]:
+        done = subprocess.run(["xwininfo", "-id", self.id], env=self.desktop.env, capture_output=True, text=True)
+        if done.returncode:
+            self.id = harness.wait_until(lambda: self._find(sized=False), message="the lens window again")
+            self.replaced += 1
+            return self.info()
         fields = {}
-        for line in x(self.desktop.env, "xwininfo", "-id", self.id).splitlines():
+        for line in done.stdout.splitlines():
             key, _, value = line.strip().partition(": ")
             fields[key] = value
         return fields
@@ -179,8 +190,8 @@ def distance(probe: Probe, region, a: str, b: str, previous: bytes | None = None
 
 
 def run_size(width: int, height: int, rounds: int, hz: float, follow_s: float, window_s: float) -> dict:
-    results = {"off_centre": 0, "capture": [], "mapped": [], "changed": [], "fresh": [], "latency": [],
-               "moves_per_s": [],
+    results = {"replaced": 0, "off_centre": 0, "capture": [], "mapped": [], "changed": [], "fresh": [],
+               "latency": [], "moves_per_s": [],
                "cpu_idle": [], "cpu_still": [], "cpu_follow": [], "x_follow": [], "comp_follow": [],
                "x_idle": [], "comp_idle": []}
     with tempfile.TemporaryDirectory(prefix="tessivar-lens-bench-") as work:
@@ -289,6 +300,7 @@ def run_size(width: int, height: int, rounds: int, hz: float, follow_s: float, w
                     print(f"  {width}x{height} round {round_ + 1}/{rounds}: capture "
                           f"{results['capture'][-1]:.1f} ms, fresh lens {fresh:.1f} ms (-1: not within 3 s), "
                           f"{results['moves_per_s'][-1]:.1f} moves/s", file=sys.stderr)
+                results["replaced"] = lens.replaced
             capture.stdin.close()
             capture.wait()
             probe.close()
@@ -345,6 +357,9 @@ def main() -> int:
                      f"{med(r['comp_idle']):.1f}/{med(r['comp_follow']):.1f}"])
     print(benchlib.table(["screen", "hidden (idle)", "shown, cursor still", "following", "Xvfb idle/following",
                           "xcompmgr idle/following"], rows))
+    for (w, h), r in results.items():
+        if r["replaced"]:
+            print(f"  note: at {w}x{h} the lens's X window vanished and was found again {r['replaced']} times")
     print("  goals: hidden 0.0 %, following <= 10 %")
     return 0
 

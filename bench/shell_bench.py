@@ -108,7 +108,9 @@ def lens_window(desktop) -> str:
         found = subprocess.run(["xdotool", "search", "--name", "^Tessivar$"], env=desktop.env,
                                capture_output=True, text=True).stdout.split()
         for window in found:
-            info = x(desktop.env, "xwininfo", "-id", window)
+            # Short-lived windows of the same name come and go during start-up.
+            info = subprocess.run(["xwininfo", "-id", window], env=desktop.env, capture_output=True,
+                                  text=True).stdout
             if "Width: 256" in info and "Height: 128" in info:  # sized by the page: it has loaded
                 return window
         return None
