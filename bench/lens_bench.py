@@ -290,8 +290,11 @@ def run_size(width: int, height: int, rounds: int, hz: float, follow_s: float, w
                     results["x_follow"].append(usage["xvfb"])
                     results["comp_follow"].append(usage["xcompmgr"])
 
-                    # Back to level 4 for the next round's toggle, then idle while hidden.
+                    # Back to level 4 for the next round's toggle, then idle while
+                    # hidden. The level must arrive first: an activation jumps
+                    # the picture to an origin computed with the level it had.
                     lens.wheel(4)
+                    lens.wait_size(2 * half4[0], 2 * half4[1])
                     lens.toggle(False)
                     usage = cpu_window(groups, window_s)
                     results["cpu_idle"].append(usage)
