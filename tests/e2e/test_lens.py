@@ -146,15 +146,24 @@ class LensStoryTest(unittest.TestCase):
                     harness.move_pointer(desktop.display, 700, 500)
                     lens.wait_geometry((700 - 128, 500 - 64, 256, 128), "the lens following the cursor")
 
-                    # A click freezes it: the cursor moves, the lens stays.
+                    # A click freezes it. A frame requested before the click may
+                    # still take one step, so the lens may follow one more move...
                     x(env, "xdotool", "click", "1")
                     harness.move_pointer(desktop.display, 650, 450)
+                    seen = {lens.geometry()}
                     deadline = time.monotonic() + 1.0
                     while time.monotonic() < deadline:
-                        self.assertEqual(lens.geometry(), (700 - 128, 500 - 64, 256, 128), "frozen lens moved")
+                        seen.add(lens.geometry())
+                    self.assertLessEqual(seen, {(700 - 128, 500 - 64, 256, 128), (650 - 128, 450 - 64, 256, 128)})
+                    # ...and then none: the cursor moves, the lens stays.
+                    frozen = lens.geometry()
+                    harness.move_pointer(desktop.display, 600, 420)
+                    deadline = time.monotonic() + 1.0
+                    while time.monotonic() < deadline:
+                        self.assertEqual(lens.geometry(), frozen, "the frozen lens moved")
                     # Another click resumes, where the click was.
                     x(env, "xdotool", "click", "1")
-                    lens.wait_geometry((650 - 128, 450 - 64, 256, 128), "the lens following again")
+                    lens.wait_geometry((600 - 128, 420 - 64, 256, 128), "the lens following again")
 
                     # Toggle off hides it.
                     x(env, "xdotool", "key", "ctrl+alt+a")

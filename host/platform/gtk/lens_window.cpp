@@ -219,8 +219,12 @@ Result<void> LensWindow::set_inner_size(PhysicalSize size) {
 
 Result<void> LensWindow::set_outer_position(PhysicalPoint position) {
     const ScreenPoint origin = origin_of(list_monitors());
-    x_ = position.x + origin.x;
-    y_ = position.y + origin.y;
+    const int x = position.x + origin.x, y = position.y + origin.y;
+    // The page places the window every frame, mostly where it already is;
+    // an unchanged place costs the window manager and compositor nothing.
+    if (x == x_ && y == y_) return {};
+    x_ = x;
+    y_ = y;
     gtk_window_move(window_, x_, y_);
     place_hidden();
     return {};

@@ -93,7 +93,9 @@ Result<void> ErrorTrap::check() {
                 std::to_string(first_error.minor_code) + ")");
 }
 
-Result<std::vector<Monitor>> monitors(Display* display) {
+namespace {
+
+Result<std::vector<Monitor>> query_monitors(Display* display) {
     if (!has_randr_monitors(display)) return root_as_one_monitor(display);
 
     ErrorTrap trap(display);
@@ -119,6 +121,45 @@ Result<std::vector<Monitor>> monitors(Display* display) {
                                  static_cast<uint32_t>(info.height), info.primary != 0});
     }
     return result;
+}
+
+}  // namespace
+
+// The lens asks for the cursor and places its window every frame: the list is
+// read once and again only after RandR reports a change of the layout.
+Result<std::vector<Monitor>> monitors(Display* display) {
+    static struct {
+        Display* display = nullptr;
+        int event_base = -1;  // -1: changes are not reported, so nothing is kept
+        bool valid = false;
+        std::vector<Monitor> list;
+    } cache;
+    if (cache.display != display) {
+        cache = {};
+        cache.display = display;
+        int error_base = 0;
+        if (XRRQueryExtension(display, &cache.event_base, &error_base)) {
+            XRRSelectInput(display, DefaultRootWindow(display),
+                           RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+        } else {
+            cache.event_base = -1;
+        }
+    }
+    // Reading the events already received costs no round trip; this
+    // connection selects nothing but the layout changes.
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == cache.event_base + RRScreenChangeNotify || event.type == cache.event_base + RRNotify)
+            cache.valid = false;
+    }
+    if (cache.valid) return cache.list;
+    auto fresh = query_monitors(display);
+    if (fresh && cache.event_base >= 0) {
+        cache.list = *fresh;
+        cache.valid = true;
+    }
+    return fresh;
 }
 
 ScreenPoint virtual_screen_origin(const std::vector<Monitor>& monitors) {
