@@ -95,8 +95,10 @@ class LensStoryTest(unittest.TestCase):
                                 desktop.display, "1"], env) as wallpaper_process:
                 wallpaper_process.wait_line("READY")
                 wallpaper_path = os.path.join(desktop.tmp, "wallpaper.png")
+                _, _, rgb = harness.test_pattern(WIDTH, HEIGHT, 1)
+                corner = tuple(rgb[(5 * WIDTH + 5) * 3:(5 * WIDTH + 5) * 3 + 3])
                 harness.wait_until(lambda: (harness.grab_screen(desktop.display, wallpaper_path) or
-                                            harness.read_png(wallpaper_path).pixel(5, 5) != (0, 0, 0, 255)),
+                                            harness.read_png(wallpaper_path).pixel(5, 5)[:3] == corner),
                                    message="the wallpaper on screen")
                 wallpaper = harness.read_png(wallpaper_path)
                 harness.move_pointer(desktop.display, 400, 300)
@@ -157,13 +159,13 @@ class LensStoryTest(unittest.TestCase):
                     self.assertLessEqual(seen, {(700 - 128, 500 - 64, 256, 128), (650 - 128, 450 - 64, 256, 128)})
                     # ...and then none: the cursor moves, the lens stays.
                     frozen = lens.geometry()
-                    harness.move_pointer(desktop.display, 600, 420)
+                    harness.move_pointer(desktop.display, 620, 470)  # still over the lens
                     deadline = time.monotonic() + 1.0
                     while time.monotonic() < deadline:
                         self.assertEqual(lens.geometry(), frozen, "the frozen lens moved")
                     # Another click resumes, where the click was.
                     x(env, "xdotool", "click", "1")
-                    lens.wait_geometry((600 - 128, 420 - 64, 256, 128), "the lens following again")
+                    lens.wait_geometry((620 - 128, 470 - 64, 256, 128), "the lens following again")
 
                     # Toggle off hides it.
                     x(env, "xdotool", "key", "ctrl+alt+a")
