@@ -39,21 +39,12 @@ class TempDirectory:
         self.screenshot_windows = self.windows + "\\screenshot.png"
 
 
-class OneScreen(unittest.TestCase):
-    WIDTH, HEIGHT = 1280, 800
-
+class OneScreen(wine.OnXvfb):
     @classmethod
     def setUpClass(cls):
-        cls.x = harness.Xvfb(cls.WIDTH, cls.HEIGHT).__enter__()
-        cls.wine_session = wine.session(cls.x.display)
-        cls.session = cls.wine_session.__enter__()
+        super().setUpClass()
         cls.pattern = harness.test_pattern(cls.WIDTH, cls.HEIGHT)
         harness.paint_root(cls.x.display, *cls.pattern)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.wine_session.__exit__(None, None, None)
-        cls.x.__exit__(None, None, None)
 
     def capture(self, temp: TempDirectory) -> harness.Png:
         lines = self.session.lines(wine.DISPLAY_PROBE, "capture")

@@ -11,19 +11,7 @@ WS_POPUP, WS_CAPTION, WS_THICKFRAME, WS_VISIBLE = 0x80000000, 0x00C00000, 0x0004
 WS_EX_TOPMOST, WS_EX_TOOLWINDOW, WS_EX_APPWINDOW, WS_EX_LAYERED = 0x8, 0x80, 0x40000, 0x80000
 
 
-class Shell(unittest.TestCase):
-    WIDTH, HEIGHT = 1280, 800
-
-    @classmethod
-    def setUpClass(cls):
-        cls.x = harness.Xvfb(cls.WIDTH, cls.HEIGHT).__enter__()
-        cls.wine_session = wine.session(cls.x.display)
-        cls.session = cls.wine_session.__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.wine_session.__exit__(None, None, None)
-        cls.x.__exit__(None, None, None)
+class Shell(wine.OnXvfb):
 
     def xdotool(self, *args: str) -> str:
         return wine.xdotool(self.x.display, *args)

@@ -13,19 +13,7 @@ WEB_VIEW_MISSING = ("shell application failed to run: "
                     "the system web view (Microsoft Edge WebView2 Runtime) is not installed")
 
 
-class StartUp(unittest.TestCase):
-    WIDTH, HEIGHT = 1280, 800
-
-    @classmethod
-    def setUpClass(cls):
-        cls.x = harness.Xvfb(cls.WIDTH, cls.HEIGHT).__enter__()
-        cls.wine_session = wine.session(cls.x.display)
-        cls.session = cls.wine_session.__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.wine_session.__exit__(None, None, None)
-        cls.x.__exit__(None, None, None)
+class StartUp(wine.OnXvfb):
 
     def temp_directory(self, name: str, create: bool = True) -> str:
         path = tempfile.mkdtemp(prefix=name, dir=os.path.join(wine.PREFIX, "drive_c"))

@@ -15,6 +15,7 @@ import select
 import subprocess
 import tempfile
 import threading
+import unittest
 from typing import Iterator
 
 import harness
@@ -226,3 +227,20 @@ class MapWatcher:
 
     def __exit__(self, *exc) -> None:
         self.close()
+
+
+class OnXvfb(unittest.TestCase):
+    """A test class whose tests share one Xvfb of WIDTH x HEIGHT and one Wine session."""
+
+    WIDTH, HEIGHT = 1280, 800
+
+    @classmethod
+    def setUpClass(cls):
+        cls.x = harness.Xvfb(cls.WIDTH, cls.HEIGHT).__enter__()
+        cls.wine_session = session(cls.x.display)
+        cls.session = cls.wine_session.__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wine_session.__exit__(None, None, None)
+        cls.x.__exit__(None, None, None)
