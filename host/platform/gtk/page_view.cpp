@@ -39,8 +39,8 @@ struct Channel {
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
     const auto* channel = static_cast<Channel*>(data);
-    // The message channel does not name its sender; the document the view
-    // shows is the only one that can post to it.
+    // The message channel does not name its sender. The page's policy keeps
+    // frames of other origins out, so the sender is the document the view shows.
     const std::string origin = origin_of(webkit_web_view_get_uri(channel->view));
     GCharPtr request{jsc_value_to_json(message, 0)};
     const std::string answer = channel->bridge->handle(origin, request ? request.get() : "");
