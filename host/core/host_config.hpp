@@ -47,6 +47,9 @@ struct HostConfig {
     std::string_view shell_open_pattern = R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)";
 };
 
+static_assert(HostConfig{}.content_security_policy.ends_with(local_file_origin),
+              "the policy's img-src must name the local-file origin");
+
 // Tray menu.
 inline constexpr std::string_view quit_item_id = "quit";
 inline constexpr std::string_view quit_item_label = "Quit";
