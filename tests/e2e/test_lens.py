@@ -7,7 +7,6 @@ refresh with the hold combination, quit from the tray.
 
 import os
 import subprocess
-import sys
 import time
 import unittest
 
@@ -88,123 +87,120 @@ class LensStoryTest(unittest.TestCase):
             self.assertIn(seen, candidates, f"lens pixel {px},{py} at zoom {scale}")
 
     def test_the_lens_story(self):
-        with shell.desktop(WIDTH, HEIGHT, window_manager=True, compositor=True) as desktop:
+        with shell.desktop(WIDTH, HEIGHT, window_manager=True, compositor=True, wallpaper=1) as desktop:
             env = desktop.env
             x(env, "xset", "r", "off")  # held keys: one press each, as a person's hand would
-            with shell.Program([sys.executable, os.path.join(os.path.dirname(harness.__file__), "wallpaper.py"),
-                                desktop.display, "1"], env) as wallpaper_process:
-                wallpaper_process.wait_line("READY")
-                wallpaper_path = os.path.join(desktop.tmp, "wallpaper.png")
-                _, _, rgb = harness.test_pattern(WIDTH, HEIGHT, 1)
-                corner = tuple(rgb[(5 * WIDTH + 5) * 3:(5 * WIDTH + 5) * 3 + 3])
-                harness.wait_until(lambda: (harness.grab_screen(desktop.display, wallpaper_path) or
-                                            harness.read_png(wallpaper_path).pixel(5, 5)[:3] == corner),
-                                   message="the wallpaper on screen")
-                wallpaper = harness.read_png(wallpaper_path)
-                harness.move_pointer(desktop.display, 400, 300)
-                screenshot = os.path.join(desktop.tmp, "screenshot.png")
+            wallpaper_path = os.path.join(desktop.tmp, "wallpaper.png")
+            _, _, rgb = harness.test_pattern(WIDTH, HEIGHT, 1)
+            corner = tuple(rgb[(5 * WIDTH + 5) * 3:(5 * WIDTH + 5) * 3 + 3])
+            harness.wait_until(lambda: (harness.grab_screen(desktop.display, wallpaper_path) or
+                                        harness.read_png(wallpaper_path).pixel(5, 5)[:3] == corner),
+                               message="the wallpaper on screen")
+            wallpaper = harness.read_png(wallpaper_path)
+            harness.move_pointer(desktop.display, 400, 300)
+            screenshot = os.path.join(desktop.tmp, "screenshot.png")
 
-                with desktop.program() as program:
-                    lens = Lens(desktop)
-                    # The page registers the hotkey before it sizes the window.
-                    lens.wait_geometry((lens.geometry()[0], lens.geometry()[1], 256, 128), "the page's first size")
-                    self.assertFalse(lens.viewable(), "nothing is visible after start")
-                    started = os.stat(screenshot).st_mtime_ns
+            with desktop.program() as program:
+                lens = Lens(desktop)
+                # The page registers the hotkey before it sizes the window.
+                lens.wait_geometry((lens.geometry()[0], lens.geometry()[1], 256, 128), "the page's first size")
+                self.assertFalse(lens.viewable(), "nothing is visible after start")
+                started = os.stat(screenshot).st_mtime_ns
 
-                    # Toggle on: a fresh capture, the lens centred on the cursor.
-                    x(env, "xdotool", "key", "ctrl+alt+a")
-                    harness.wait_until(lens.viewable, message="the lens to show")
-                    lens.wait_geometry((400 - 128, 300 - 64, 256, 128), "the lens centred on the cursor")
-                    self.assertGreater(os.stat(screenshot).st_mtime_ns, started)
-                    captured = harness.read_png(screenshot)
-                    self.assertEqual((captured.width, captured.height), (WIDTH, HEIGHT))
-                    self.assertEqual(captured.pixel(400, 300), wallpaper.pixel(400, 300))
-                    harness.wait_until(lambda: x(env, "xdotool", "getwindowfocus").strip() == lens.id,
-                                       message="the lens to take the focus")
-                    grab = lens.settled_grab()
-                    self.assert_magnified(grab, wallpaper, lens.geometry(), (400, 300), 1,
-                                          [(40, 40), (128, 64), (200, 100), (30, 90)])
+                # Toggle on: a fresh capture, the lens centred on the cursor.
+                x(env, "xdotool", "key", "ctrl+alt+a")
+                harness.wait_until(lens.viewable, message="the lens to show")
+                lens.wait_geometry((400 - 128, 300 - 64, 256, 128), "the lens centred on the cursor")
+                self.assertGreater(os.stat(screenshot).st_mtime_ns, started)
+                captured = harness.read_png(screenshot)
+                self.assertEqual((captured.width, captured.height), (WIDTH, HEIGHT))
+                self.assertEqual(captured.pixel(400, 300), wallpaper.pixel(400, 300))
+                harness.wait_until(lambda: x(env, "xdotool", "getwindowfocus").strip() == lens.id,
+                                   message="the lens to take the focus")
+                grab = lens.settled_grab()
+                self.assert_magnified(grab, wallpaper, lens.geometry(), (400, 300), 1,
+                                      [(40, 40), (128, 64), (200, 100), (30, 90)])
 
-                    # Wheel up over the lens: the window grows level by level up to 1296x648.
-                    sizes = set()
-                    for _ in range(12):
-                        x(env, "xdotool", "click", "4")
-                        sizes.add(lens.geometry()[2:])
-                    harness.wait_until(lambda: sizes.add(lens.geometry()[2:]) or lens.geometry()[2:] == (1296, 648),
-                                       message="the lens at its largest size")
-                    self.assertTrue(any(256 < w < 1296 for w, _ in sizes), f"no size in between: {sizes}")
-                    # Wider than the monitor: the right edge lies on the monitor's.
-                    lens.wait_geometry((WIDTH - 1296, 0, 1296, 648), "the lens clamped to the monitor")
-                    grab = lens.settled_grab()
-                    self.assert_magnified(grab, wallpaper, lens.geometry(), (400, 300), ZOOM[4],
-                                          [(648, 324), (600, 300), (700, 350), (500, 200), (800, 450)])
+                # Wheel up over the lens: the window grows level by level up to 1296x648.
+                sizes = set()
+                for _ in range(12):
+                    x(env, "xdotool", "click", "4")
+                    sizes.add(lens.geometry()[2:])
+                harness.wait_until(lambda: sizes.add(lens.geometry()[2:]) or lens.geometry()[2:] == (1296, 648),
+                                   message="the lens at its largest size")
+                self.assertTrue(any(256 < w < 1296 for w, _ in sizes), f"no size in between: {sizes}")
+                # Wider than the monitor: the right edge lies on the monitor's.
+                lens.wait_geometry((WIDTH - 1296, 0, 1296, 648), "the lens clamped to the monitor")
+                grab = lens.settled_grab()
+                self.assert_magnified(grab, wallpaper, lens.geometry(), (400, 300), ZOOM[4],
+                                      [(648, 324), (600, 300), (700, 350), (500, 200), (800, 450)])
 
-                    # Zoom back out to level 0 so the window can follow freely.
-                    for _ in range(12):
-                        x(env, "xdotool", "click", "5")
-                    lens.wait_geometry((400 - 128, 300 - 64, 256, 128), "the lens back at level 0")
+                # Zoom back out to level 0 so the window can follow freely.
+                for _ in range(12):
+                    x(env, "xdotool", "click", "5")
+                lens.wait_geometry((400 - 128, 300 - 64, 256, 128), "the lens back at level 0")
 
-                    # It follows the cursor.
-                    harness.move_pointer(desktop.display, 700, 500)
-                    lens.wait_geometry((700 - 128, 500 - 64, 256, 128), "the lens following the cursor")
+                # It follows the cursor.
+                harness.move_pointer(desktop.display, 700, 500)
+                lens.wait_geometry((700 - 128, 500 - 64, 256, 128), "the lens following the cursor")
 
-                    # A click freezes it. A frame requested before the click may
-                    # still take one step, so the lens may follow one more move...
-                    x(env, "xdotool", "click", "1")
-                    harness.move_pointer(desktop.display, 650, 450)
-                    seen = {lens.geometry()}
-                    deadline = time.monotonic() + 1.0
-                    while time.monotonic() < deadline:
-                        seen.add(lens.geometry())
-                    self.assertLessEqual(seen, {(700 - 128, 500 - 64, 256, 128), (650 - 128, 450 - 64, 256, 128)})
-                    # ...and then none: the cursor moves, the lens stays.
-                    frozen = lens.geometry()
-                    harness.move_pointer(desktop.display, 620, 470)  # still over the lens
-                    deadline = time.monotonic() + 1.0
-                    while time.monotonic() < deadline:
-                        self.assertEqual(lens.geometry(), frozen, "the frozen lens moved")
-                    # Another click resumes, where the click was.
-                    x(env, "xdotool", "click", "1")
-                    lens.wait_geometry((620 - 128, 470 - 64, 256, 128), "the lens following again")
+                # A click freezes it. A frame requested before the click may
+                # still take one step, so the lens may follow one more move...
+                x(env, "xdotool", "click", "1")
+                harness.move_pointer(desktop.display, 650, 450)
+                seen = {lens.geometry()}
+                deadline = time.monotonic() + 1.0
+                while time.monotonic() < deadline:
+                    seen.add(lens.geometry())
+                self.assertLessEqual(seen, {(700 - 128, 500 - 64, 256, 128), (650 - 128, 450 - 64, 256, 128)})
+                # ...and then none: the cursor moves, the lens stays.
+                frozen = lens.geometry()
+                harness.move_pointer(desktop.display, 620, 470)  # still over the lens
+                deadline = time.monotonic() + 1.0
+                while time.monotonic() < deadline:
+                    self.assertEqual(lens.geometry(), frozen, "the frozen lens moved")
+                # Another click resumes, where the click was.
+                x(env, "xdotool", "click", "1")
+                lens.wait_geometry((620 - 128, 470 - 64, 256, 128), "the lens following again")
 
-                    # Toggle off hides it.
-                    x(env, "xdotool", "key", "ctrl+alt+a")
-                    harness.wait_until(lambda: not lens.viewable(), message="the lens to hide")
+                # Toggle off hides it.
+                x(env, "xdotool", "key", "ctrl+alt+a")
+                harness.wait_until(lambda: not lens.viewable(), message="the lens to hide")
 
-                    # Toggle on again, then the hold combination inside the focused lens.
-                    x(env, "xdotool", "key", "ctrl+alt+a")
-                    harness.wait_until(lens.viewable, message="the lens to show again")
-                    harness.wait_until(lambda: x(env, "xdotool", "getwindowfocus").strip() == lens.id,
-                                       message="the lens to take the focus again")
-                    lens.settled_grab()
-                    before_hold = os.stat(screenshot).st_mtime_ns
-                    x(env, "xdotool", "keydown", "shift", "keydown", "ctrl", "keydown", "a")
-                    x(env, "xdotool", "keyup", "a", "keyup", "ctrl", "keyup", "shift")
-                    # Emptied: the window stays shown, and shows only the desktop.
-                    wx, wy, ww, wh = lens.geometry()
+                # Toggle on again, then the hold combination inside the focused lens.
+                x(env, "xdotool", "key", "ctrl+alt+a")
+                harness.wait_until(lens.viewable, message="the lens to show again")
+                harness.wait_until(lambda: x(env, "xdotool", "getwindowfocus").strip() == lens.id,
+                                   message="the lens to take the focus again")
+                lens.settled_grab()
+                before_hold = os.stat(screenshot).st_mtime_ns
+                x(env, "xdotool", "keydown", "shift", "keydown", "ctrl", "keydown", "a")
+                x(env, "xdotool", "keyup", "a", "keyup", "ctrl", "keyup", "shift")
+                # Emptied: the window stays shown, and shows only the desktop.
+                wx, wy, ww, wh = lens.geometry()
 
-                    def emptied():
-                        grab = lens.grab()
-                        return lens.viewable() and all(
-                            grab.pixel(wx + px, wy + py) == wallpaper.pixel(wx + px, wy + py)
-                            for px, py in ((128, 0), (0, 64), (128, 64), (255, 127)))
-                    harness.wait_until(emptied, message="the lens to empty")
-                    self.assertEqual(os.stat(screenshot).st_mtime_ns, before_hold, "a release captures nothing")
+                def emptied():
+                    grab = lens.grab()
+                    return lens.viewable() and all(
+                        grab.pixel(wx + px, wy + py) == wallpaper.pixel(wx + px, wy + py)
+                        for px, py in ((128, 0), (0, 64), (128, 64), (255, 127)))
+                harness.wait_until(emptied, message="the lens to empty")
+                self.assertEqual(os.stat(screenshot).st_mtime_ns, before_hold, "a release captures nothing")
 
-                    # Pressed again: a fresh capture without the lens in it, then the lens.
-                    x(env, "xdotool", "keydown", "shift", "keydown", "ctrl", "keydown", "a")
-                    harness.wait_until(lambda: os.stat(screenshot).st_mtime_ns > before_hold,
-                                       message="a fresh capture")
-                    refreshed = harness.read_png(screenshot)
-                    for px, py in ((wx + 128, wy), (wx + 128, wy + 64), (wx + 2, wy + 64)):
-                        self.assertEqual(refreshed.pixel(px, py), wallpaper.pixel(px, py), "the lens is in the capture")
-                    harness.wait_until(lambda: lens.grab().pixel(wx + 128, wy) != wallpaper.pixel(wx + 128, wy),
-                                       message="the lens content back")
-                    x(env, "xdotool", "keyup", "a", "keyup", "ctrl", "keyup", "shift")
+                # Pressed again: a fresh capture without the lens in it, then the lens.
+                x(env, "xdotool", "keydown", "shift", "keydown", "ctrl", "keydown", "a")
+                harness.wait_until(lambda: os.stat(screenshot).st_mtime_ns > before_hold,
+                                   message="a fresh capture")
+                refreshed = harness.read_png(screenshot)
+                for px, py in ((wx + 128, wy), (wx + 128, wy + 64), (wx + 2, wy + 64)):
+                    self.assertEqual(refreshed.pixel(px, py), wallpaper.pixel(px, py), "the lens is in the capture")
+                harness.wait_until(lambda: lens.grab().pixel(wx + 128, wy) != wallpaper.pixel(wx + 128, wy),
+                                   message="the lens content back")
+                x(env, "xdotool", "keyup", "a", "keyup", "ctrl", "keyup", "shift")
 
-                    # Quit from the tray ends the process with status 0.
-                    tray.choose_quit(desktop)
-                    self.assertEqual(program.wait_exit(), 0)
+                # Quit from the tray ends the process with status 0.
+                tray.choose_quit(desktop)
+                self.assertEqual(program.wait_exit(), 0)
 
 
 if __name__ == "__main__":

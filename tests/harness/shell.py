@@ -106,10 +106,17 @@ class Desktop:
 
 @contextlib.contextmanager
 def desktop(width: int = 1280, height: int = 800, window_manager: bool = False, compositor: bool = False,
-            server=None) -> Iterator[Desktop]:
-    """A private desktop; the program's temp directory is a fresh one."""
+            server=None, wallpaper: int | None = None) -> Iterator[Desktop]:
+    """A private desktop; the program's temp directory is a fresh one.
+
+    ``wallpaper`` is the seed of a :func:`harness.test_pattern` shown as the
+    wallpaper; it is painted before the compositor starts, which only follows
+    a wallpaper that existed when it started.
+    """
     with contextlib.ExitStack() as stack:
         x = stack.enter_context(server if server is not None else harness.Xvfb(width, height))
+        if wallpaper is not None:
+            harness.paint_root(x.display, *harness.test_pattern(width, height, wallpaper))
         bus = stack.enter_context(harness.session_bus())
         tmp = stack.enter_context(tempfile.TemporaryDirectory(prefix="tessivar-shell-"))
         env = harness.x_env(x.display, DBUS_SESSION_BUS_ADDRESS=bus, TMPDIR=tmp, NO_AT_BRIDGE="1",
