@@ -27,8 +27,8 @@ gboolean on_frame(GtkWidget*, GdkFrameClock*, gpointer) {
 
 gboolean on_stdin(GIOChannel* channel, GIOCondition condition, gpointer window) {
     gchar* line = nullptr;
-    if ((condition & G_IO_IN) && g_io_channel_read_line(channel, &line, nullptr, nullptr, nullptr) ==
-                                     G_IO_STATUS_NORMAL) {
+    if ((condition & G_IO_IN) &&
+        g_io_channel_read_line(channel, &line, nullptr, nullptr, nullptr) == G_IO_STATUS_NORMAL) {
         if (g_str_has_prefix(line, "show")) {
             gtk_widget_show_all(GTK_WIDGET(window));
             gtk_widget_add_tick_callback(GTK_WIDGET(window), on_frame, nullptr, nullptr);

@@ -23,8 +23,8 @@
 #include <sys/shm.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -44,7 +44,7 @@ double now_ms() {
 
 // One shared-memory image of a root rectangle, reused across polls.
 class ShmGrab {
-   public:
+public:
     ShmGrab(Display* display, int width, int height) : display_(display) {
         const int screen = DefaultScreen(display);
         image_ = XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen), ZPixmap,
@@ -70,7 +70,7 @@ class ShmGrab {
     }
     size_t pixels() const { return size_t(image_->width) * size_t(image_->height); }
 
-   private:
+private:
     Display* display_;
     XShmSegmentInfo info_{};
     XImage* image_ = nullptr;
@@ -127,7 +127,8 @@ Distance shifted_distance(const uint32_t* seen, const uint32_t* expected, int wi
             long total = 0, count = 0;
             for (int y = max_shift; y < height - max_shift; y += 4)
                 for (int x = max_shift; x < width - max_shift; x += 4) {
-                    total += std::abs(brightness(seen[y * width + x]) - brightness(expected[(y + dy) * width + x + dx]));
+                    total +=
+                        std::abs(brightness(seen[y * width + x]) - brightness(expected[(y + dy) * width + x + dx]));
                     ++count;
                 }
             const double value = count ? double(total) / (3.0 * double(count)) : 0;

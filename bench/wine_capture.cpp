@@ -62,7 +62,6 @@ int main(int argc, char** argv) {
     const double median_total = median(total), median_gdi = median(gdi);
     std::printf("size %dx%d runs %d\n", width, height, runs);
     std::printf("median_total_ms %.2f\nmedian_gdi_ms %.2f\nmedian_encode_ms %.2f\ngdi_share %.1f%%\npng_bytes %.0f\n",
-                median_total, median_gdi, median(encode),
-                100.0 * median_gdi / median_total, median(png_bytes));
+                median_total, median_gdi, median(encode), 100.0 * median_gdi / median_total, median(png_bytes));
     return 0;
 }

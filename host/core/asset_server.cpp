@@ -63,10 +63,9 @@ HttpResponse serve_packaged_asset(std::string_view url) {
     auto body = brotli_decompress(asset->brotli);
     if (!body) return bare_status(404);
 
-    HttpResponse response{.status = 200, .media_type = std::string(asset->media_type),
-                          .body = std::move(*body), .headers = {}};
-    if (asset->path == page_entry_path)
-        response.headers.emplace_back(policy_header, document_policy());
+    HttpResponse response{
+        .status = 200, .media_type = std::string(asset->media_type), .body = std::move(*body), .headers = {}};
+    if (asset->path == page_entry_path) response.headers.emplace_back(policy_header, document_policy());
     return response;
 }
 
@@ -81,8 +80,7 @@ HttpResponse serve_local_file(std::string_view url) {
     auto bytes = read_regular_file(*path);
     if (!bytes) return bare_status(404);
     const std::string_view media_type = media_type_of_contents(*bytes);
-    return HttpResponse{.status = 200, .media_type = std::string(media_type),
-                        .body = std::move(*bytes), .headers = {}};
+    return HttpResponse{.status = 200, .media_type = std::string(media_type), .body = std::move(*bytes), .headers = {}};
 }
 
 }  // namespace tessivar

@@ -27,7 +27,9 @@ json size(PhysicalSize s) { return {{"width", s.width}, {"height", s.height}}; }
 
 json monitor(const std::optional<MonitorInfo>& m) {
     if (!m) return nullptr;
-    return {{"name", m->name}, {"position", point(m->position)}, {"size", size(m->size)},
+    return {{"name", m->name},
+            {"position", point(m->position)},
+            {"size", size(m->size)},
             {"scale_factor", m->scale_factor}};
 }
 

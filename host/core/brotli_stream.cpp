@@ -25,8 +25,8 @@ std::optional<std::string> brotli_decompress(std::span<const unsigned char> stre
     for (;;) {
         uint8_t* next_out = chunk;
         size_t available_out = sizeof chunk;
-        const BrotliDecoderResult result = BrotliDecoderDecompressStream(
-            decoder.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
+        const BrotliDecoderResult result =
+            BrotliDecoderDecompressStream(decoder.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
         out.append(reinterpret_cast<const char*>(chunk), sizeof chunk - available_out);
         switch (result) {
             case BROTLI_DECODER_RESULT_SUCCESS:

@@ -18,7 +18,7 @@ struct ScreenPoint {
 
 struct DisplayDescription {
     std::string device_name;
-    uint32_t width = 0;   // as the system reports it to the process
+    uint32_t width = 0;  // as the system reports it to the process
     uint32_t height = 0;
     float scale_factor = 1.0f;  // device width / reported width
 };
@@ -47,8 +47,8 @@ Result<std::vector<DisplayDescription>> list_displays();
 
 // Copies a rectangle of `display` (device pixels, relative to its top-left
 // corner). The mouse cursor is not part of the picture.
-Result<FrameView> grab_display_area(const DisplayDescription& display, int32_t x, int32_t y,
-                                    int32_t width, int32_t height);
+Result<FrameView> grab_display_area(const DisplayDescription& display, int32_t x, int32_t y, int32_t width,
+                                    int32_t height);
 
 }  // namespace platform
 }  // namespace tessivar

@@ -41,8 +41,7 @@ struct HostConfig {
     std::string_view page_entry = "index.html";
     std::string_view dev_url = "http://localhost:1420";  // unused by release builds
     // Part of the document's policy header; the page build adds script-src.
-    std::string_view content_security_policy =
-        "default-src 'self'; img-src 'self' asset: asset://localhost";
+    std::string_view content_security_policy = "default-src 'self'; img-src 'self' asset: asset://localhost";
     std::string_view local_file_scope = "**";
     std::string_view shell_open_pattern = R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)";
 };

@@ -34,9 +34,9 @@ constexpr std::array<std::pair<std::string_view, Modifier>, 11> modifier_names{{
     {"cmdorctrl", modifier_control},
 }};
 
-constexpr std::array<std::string_view, 15> named_keys{
-    "Space", "Enter", "Escape", "Tab",  "Backspace", "Delete", "Insert", "Home",
-    "End",   "PageUp", "PageDown", "Up", "Down",     "Left",   "Right"};
+constexpr std::array<std::string_view, 15> named_keys{"Space",    "Enter",  "Escape", "Tab",  "Backspace",
+                                                      "Delete",   "Insert", "Home",   "End",  "PageUp",
+                                                      "PageDown", "Up",     "Down",   "Left", "Right"};
 
 Result<std::string> key_name(std::string_view part) {
     if (part.size() == 1 && std::isalnum(static_cast<unsigned char>(part[0])))
@@ -64,7 +64,8 @@ Result<Hotkey> parse_hotkey(std::string_view text) {
         const size_t plus = text.find('+');
         const std::string_view part = trim(text.substr(0, plus));
         if (part.empty()) return fail("invalid shortcut: empty part");
-        const auto modifier = std::ranges::find(modifier_names, lower(part), &std::pair<std::string_view, Modifier>::first);
+        const auto modifier =
+            std::ranges::find(modifier_names, lower(part), &std::pair<std::string_view, Modifier>::first);
         if (modifier != modifier_names.end()) {
             hotkey.modifiers |= modifier->second;
         } else {

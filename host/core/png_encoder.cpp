@@ -128,7 +128,7 @@ void filter_row(const std::byte* __restrict bgrx, uint8_t* __restrict current, c
 struct Band {
     isal_zstream stream;
     std::vector<uint8_t> level_buffer = std::vector<uint8_t>(level_buffer_size);
-    std::vector<uint8_t> rows;  // current, previous and a throwaway row
+    std::vector<uint8_t> rows;          // current, previous and a throwaway row
     std::vector<std::byte> compressed;  // only grows
     uint32_t first_row = 0;
     uint32_t end_row = 0;
@@ -209,12 +209,10 @@ PngEncoder::PngEncoder() : state_(std::make_unique<State>()) {}
 PngEncoder::~PngEncoder() = default;
 
 Result<std::span<const std::byte>> PngEncoder::encode(const FrameView& frame) {
-    if (frame.pixels == nullptr || frame.width == 0 || frame.height == 0)
-        return fail("the picture is empty");
+    if (frame.pixels == nullptr || frame.width == 0 || frame.height == 0) return fail("the picture is empty");
     if (frame.width > max_chunk_data / 4 || frame.height > max_chunk_data)
         return fail("the picture is too large for PNG");
-    if (frame.stride < size_t(frame.width) * 4)
-        return fail("the picture's rows overlap");
+    if (frame.stride < size_t(frame.width) * 4) return fail("the picture's rows overlap");
 
     const size_t row_bytes = size_t(frame.width) * 4;
     const size_t filtered_size = (row_bytes + 1) * frame.height;

@@ -1,6 +1,5 @@
 #include "screenshot.hpp"
 
-
 #include "display.hpp"
 #include "fatal.hpp"
 #include "host_config.hpp"
@@ -22,8 +21,7 @@ const std::string& last_screenshot_path() { return last_path; }
 
 NativeString join_screenshot_path(const NativeString& directory, NativeChar separator) {
     NativeString path = directory;
-    if (path.empty() || (path.back() != NativeChar('\\') && path.back() != NativeChar('/')))
-        path.push_back(separator);
+    if (path.empty() || (path.back() != NativeChar('\\') && path.back() != NativeChar('/'))) path.push_back(separator);
     for (char c : screenshot_file_name) path.push_back(NativeChar(c));
     return path;
 }
@@ -42,8 +40,8 @@ std::string update_screenshot() {
     const auto width = static_cast<int32_t>(static_cast<float>(display.width) * display.scale_factor);
     const auto height = static_cast<int32_t>(static_cast<float>(display.height) * display.scale_factor);
     if (width <= 0 || height <= 0)
-        fatal("Couldn't capture display.: the capture size " + std::to_string(width) + "x" +
-              std::to_string(height) + " is empty");
+        fatal("Couldn't capture display.: the capture size " + std::to_string(width) + "x" + std::to_string(height) +
+              " is empty");
 
     auto frame = platform::grab_display_area(display, 0, 0, width, height);
     if (!frame) fatal("Couldn't capture display.: " + frame.error().description);

@@ -15,7 +15,6 @@ const std::string& last_screenshot_path();
 
 // `directory` + "screenshot.png", with a separator only when the directory
 // does not already end with one.
-NativeString join_screenshot_path(const NativeString& directory,
-                                  NativeChar separator = platform::path_separator);
+NativeString join_screenshot_path(const NativeString& directory, NativeChar separator = platform::path_separator);
 
 }  // namespace tessivar

@@ -61,8 +61,7 @@ std::optional<std::string_view> url_path_of(std::string_view url, std::string_vi
     if (url.size() < origin.size() || !equal_ignoring_ascii_case(url.substr(0, origin.size()), origin))
         return std::nullopt;
     std::string_view rest = url.substr(origin.size());
-    if (!rest.empty() && rest.front() != '/' && rest.front() != '?' && rest.front() != '#')
-        return std::nullopt;
+    if (!rest.empty() && rest.front() != '/' && rest.front() != '?' && rest.front() != '#') return std::nullopt;
     return rest.substr(0, rest.find_first_of("?#"));
 }
 

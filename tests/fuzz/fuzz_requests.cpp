@@ -118,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             check_packaged(serve_packaged_asset(std::string(page_origin) + std::string(rest)));
             break;
         default:
-            check_sandboxed(serve_local_file(std::string(local_file_origin) + "/" + sandbox().encoded_root +
-                                             "%2F" + std::string(rest)));
+            check_sandboxed(serve_local_file(std::string(local_file_origin) + "/" + sandbox().encoded_root + "%2F" +
+                                             std::string(rest)));
             break;
     }
     return 0;

@@ -48,7 +48,9 @@ public:
     Result<void> set_ignore_cursor_events(bool ignore) override {
         return record(std::string("ignore ") + (ignore ? "on" : "off"));
     }
-    std::optional<MonitorInfo> current_monitor() override { return MonitorInfo{"DUMMY1", {-1920, 0}, {1920, 1080}, 1.25}; }
+    std::optional<MonitorInfo> current_monitor() override {
+        return MonitorInfo{"DUMMY1", {-1920, 0}, {1920, 1080}, 1.25};
+    }
     std::optional<MonitorInfo> primary_monitor() override { return std::nullopt; }
     std::vector<MonitorInfo> available_monitors() override { return {*current_monitor()}; }
     Result<void> grab_hotkey(uint32_t id, const Hotkey& hotkey) override {
@@ -97,9 +99,9 @@ TEST_F(BridgeTest, AnswersTheScreenshotPathWhateverTheArguments) {
 
 TEST_F(BridgeTest, RefusesOperationsOutsideTheAcceptedSetAndChangesNothing) {
     const std::vector<std::pair<std::string, std::string>> refused{
-        {"window", "create"}, {"window", "set_title"}, {"window", "close"}, {"window", "maximize"},
-        {"shell", "execute"}, {"shell", "stdin_write"}, {"shell", "kill"}, {"app", "show"},
-        {"app", "hide"}, {"notification", "notify"}, {"fs", "read_file"}, {"http", "fetch"}};
+        {"window", "create"}, {"window", "set_title"},    {"window", "close"}, {"window", "maximize"},
+        {"shell", "execute"}, {"shell", "stdin_write"},   {"shell", "kill"},   {"app", "show"},
+        {"app", "hide"},      {"notification", "notify"}, {"fs", "read_file"}, {"http", "fetch"}};
     for (const auto& [group, op] : refused) {
         EXPECT_EQ(service(group, op, {{"title", "x"}}), rejected("not permitted: " + group + "." + op));
     }
@@ -143,8 +145,8 @@ TEST_F(BridgeTest, ConvertsLogicalSizesAndPositionsRoundingHalvesAwayFromZero) {
 }
 
 TEST_F(BridgeTest, RejectsSizesAndPositionsThatAreNotNumbers) {
-    for (const json& args : {json{{"x", "1"}, {"y", 2}}, json{{"x", nullptr}, {"y", 2}}, json{{"y", 2}},
-                             json{{"x", 1e300}, {"y", 0}}}) {
+    for (const json& args :
+         {json{{"x", "1"}, {"y", 2}}, json{{"x", nullptr}, {"y", 2}}, json{{"y", 2}}, json{{"x", 1e300}, {"y", 0}}}) {
         EXPECT_FALSE(service("window", "set_position", args)["ok"].get<bool>()) << args;
     }
     EXPECT_FALSE(service("window", "set_size", {{"width", 0}, {"height", 10}})["ok"].get<bool>());
@@ -152,9 +154,10 @@ TEST_F(BridgeTest, RejectsSizesAndPositionsThatAreNotNumbers) {
 }
 
 TEST_F(BridgeTest, ReportsMonitorsInPhysicalPixelsWithTheirScaleFactor) {
-    EXPECT_EQ(service("window", "current_monitor"),
-              ok({{"name", "DUMMY1"}, {"position", {{"x", -1920}, {"y", 0}}},
-                  {"size", {{"width", 1920}, {"height", 1080}}}, {"scale_factor", 1.25}}));
+    EXPECT_EQ(service("window", "current_monitor"), ok({{"name", "DUMMY1"},
+                                                        {"position", {{"x", -1920}, {"y", 0}}},
+                                                        {"size", {{"width", 1920}, {"height", 1080}}},
+                                                        {"scale_factor", 1.25}}));
     EXPECT_EQ(service("window", "primary_monitor"), ok(nullptr));
     EXPECT_EQ(service("window", "title"), ok("Tessivar"));
     EXPECT_EQ(service("window", "theme"), ok("dark"));

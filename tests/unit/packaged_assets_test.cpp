@@ -24,13 +24,12 @@ std::string header(const HttpResponse& response, std::string_view name) {
 std::string served_document() { return serve_packaged_asset(page_url("/index.html")).body; }
 
 // The first value of `attribute` on each `tag` element that has `required`.
-std::vector<std::string> attribute_values(const std::string& html, const std::string& tag,
-                                          const std::string& required, const std::string& attribute) {
+std::vector<std::string> attribute_values(const std::string& html, const std::string& tag, const std::string& required,
+                                          const std::string& attribute) {
     std::vector<std::string> values;
     const std::regex element("<" + tag + R"(\b[^>]*>)");
     const std::regex value_pattern("\\b" + attribute + R"re(="([^"]*)")re");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), element); it != std::sregex_iterator();
-         ++it) {
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), element); it != std::sregex_iterator(); ++it) {
         const std::string text = it->str();
         std::smatch match;
         if (text.find(required) != std::string::npos && std::regex_search(text, match, value_pattern))
@@ -78,8 +77,8 @@ TEST(PackagedAssets, EveryEntryDecompressesToItsServedBody) {
 
 TEST(PackagedAssets, TheDocumentCarriesThePolicyWithTheScriptHashes) {
     const HttpResponse response = serve_packaged_asset(page_url("/"));
-    const std::string expected = std::string(HostConfig{}.content_security_policy) +
-                                 "; script-src 'self' " + std::string(packaged_script_hashes);
+    const std::string expected = std::string(HostConfig{}.content_security_policy) + "; script-src 'self' " +
+                                 std::string(packaged_script_hashes);
     EXPECT_EQ(response.headers.size(), 1u);
     EXPECT_EQ(header(response, "Content-Security-Policy"), expected);
     // The second source admits the script element's empty text: SHA-256 of "".
@@ -103,8 +102,8 @@ struct PageCase {
 };
 
 std::string expand(std::string text) {
-    for (const auto& [token, value] : {std::pair{std::string("{script}"), script_path()},
-                                       std::pair{std::string("{css}"), style_sheet_path()}}) {
+    for (const auto& [token, value] :
+         {std::pair{std::string("{script}"), script_path()}, std::pair{std::string("{css}"), style_sheet_path()}}) {
         if (const auto at = text.find(token); at != std::string::npos) text.replace(at, token.size(), value);
     }
     return text;
@@ -153,10 +152,9 @@ TEST(PackagedAssets, AnswersEachRequestByTable) {
 
 TEST(PackagedAssets, RefusesOtherOriginsAndRawNul) {
     const std::string embedded_nul("tessivar://localhost/index.html\0x", 33);
-    for (const std::string url :
-         {"", "/index.html", "https://example.com/index.html", "tessivar://localhost.example/",
-          "tessivar://localhost:8080/", "tessivar://user@localhost/", "asset://localhost/index.html",
-          "tessivar:/localhost/"}) {
+    for (const std::string url : {"", "/index.html", "https://example.com/index.html", "tessivar://localhost.example/",
+                                  "tessivar://localhost:8080/", "tessivar://user@localhost/",
+                                  "asset://localhost/index.html", "tessivar:/localhost/"}) {
         const HttpResponse response = serve_packaged_asset(url);
         EXPECT_EQ(response.status, 400) << url;
         EXPECT_TRUE(response.body.empty()) << url;

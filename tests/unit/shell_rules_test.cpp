@@ -25,12 +25,14 @@ namespace {
 TEST(ShellOpenPattern, AdmitsTheFourSchemesFollowedByAWordCharacterAndMore) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
     const std::vector<std::pair<std::string, bool>> cases{
-        {"https://a.", true},       {"http://example.org", true}, {"mailto:ab", true},
-        {"tel:12", true},           {"https://é.", true},         {"https://", false},
-        {"https://a", false},       {"mailto:a", false},          {"https://-a", false},
-        {"file:///etc/passwd", false}, {"ftp://host/file", false}, {"HTTPS://a.b", false},
-        {" https://a.b", false},    {"https://a\n", false},       {"https://a\nb", false},
-        {"javascript:alert(1)", false},
+        {"https://a.", true},       {"http://example.org", true},
+        {"mailto:ab", true},        {"tel:12", true},
+        {"https://é.", true},       {"https://", false},
+        {"https://a", false},       {"mailto:a", false},
+        {"https://-a", false},      {"file:///etc/passwd", false},
+        {"ftp://host/file", false}, {"HTTPS://a.b", false},
+        {" https://a.b", false},    {"https://a\n", false},
+        {"https://a\nb", false},    {"javascript:alert(1)", false},
     };
     for (const auto& [address, admitted] : cases) EXPECT_EQ(shell_open_allowed(address), admitted) << address;
 }
@@ -54,12 +56,10 @@ TEST(CursorText, IsTwoDecimalIntegersJoinedBySemicolon) {
 }
 
 TEST(TrayEvents, OnlyQuitEndsTheProcess) {
-    for (const TrayEvent& event : {TrayEvent{TrayEvent::Kind::left_click, ""},
-                                   TrayEvent{TrayEvent::Kind::right_click, ""},
-                                   TrayEvent{TrayEvent::Kind::double_click, ""},
-                                   TrayEvent{TrayEvent::Kind::menu_item_click, "Quit"},
-                                   TrayEvent{TrayEvent::Kind::menu_item_click, "quit "},
-                                   TrayEvent{TrayEvent::Kind::left_click, "quit"}}) {
+    for (const TrayEvent& event :
+         {TrayEvent{TrayEvent::Kind::left_click, ""}, TrayEvent{TrayEvent::Kind::right_click, ""},
+          TrayEvent{TrayEvent::Kind::double_click, ""}, TrayEvent{TrayEvent::Kind::menu_item_click, "Quit"},
+          TrayEvent{TrayEvent::Kind::menu_item_click, "quit "}, TrayEvent{TrayEvent::Kind::left_click, "quit"}}) {
         on_tray_event(event);
     }
     EXPECT_EQ(tray_icons_removed, 0);

@@ -34,18 +34,18 @@ TEST(PercentDecode, DecodesWellFormedUtf8AndRefusesTheRest) {
         {"%%41", std::nullopt},
         {"%00", std::nullopt},
         {std::string("a\0b", 3), std::nullopt},
-        {"%C3", std::nullopt},          // truncated sequence
-        {"%C3%28", std::nullopt},       // bad continuation byte
-        {"%80", std::nullopt},          // lone continuation byte
-        {"%C0%AF", std::nullopt},       // overlong "/"
-        {"%C1%BF", std::nullopt},       // overlong
-        {"%E0%80%AF", std::nullopt},    // overlong "/"
-        {"%F0%80%80%AF", std::nullopt}, // overlong "/"
-        {"%ED%A0%80", std::nullopt},    // surrogate
-        {"%F4%90%80%80", std::nullopt}, // above U+10FFFF
+        {"%C3", std::nullopt},           // truncated sequence
+        {"%C3%28", std::nullopt},        // bad continuation byte
+        {"%80", std::nullopt},           // lone continuation byte
+        {"%C0%AF", std::nullopt},        // overlong "/"
+        {"%C1%BF", std::nullopt},        // overlong
+        {"%E0%80%AF", std::nullopt},     // overlong "/"
+        {"%F0%80%80%AF", std::nullopt},  // overlong "/"
+        {"%ED%A0%80", std::nullopt},     // surrogate
+        {"%F4%90%80%80", std::nullopt},  // above U+10FFFF
         {"%F5%80%80%80", std::nullopt},
         {"%FE", std::nullopt},
-        {"\xC3\xAB", "\xC3\xAB"},      // already raw UTF-8
+        {"\xC3\xAB", "\xC3\xAB"},  // already raw UTF-8
         {"\xFF", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(percent_decode_utf8(c.encoded), c.decoded) << c.encoded;
@@ -53,20 +53,27 @@ TEST(PercentDecode, DecodesWellFormedUtf8AndRefusesTheRest) {
 
 TEST(ParentSegment, FindsExactlyDotDotBetweenSeparators) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"..", true},         {"/..", true},          {"../a", true},     {"/a/../b", true},
-        {"a/..", true},       {"C:\\a\\..\\b", true}, {"a\\..", true},    {"", false},
-        {"/a/b", false},      {".", false},           {"...", false},     {"/a/..b", false},
-        {"/a/b../c", false},  {"/a/./b", false},      {"C:/Temp/x.png", false},
+        {"..", true},           {"/..", true},     {"../a", true},      {"/a/../b", true}, {"a/..", true},
+        {"C:\\a\\..\\b", true}, {"a\\..", true},   {"", false},         {"/a/b", false},   {".", false},
+        {"...", false},         {"/a/..b", false}, {"/a/b../c", false}, {"/a/./b", false}, {"C:/Temp/x.png", false},
     };
     for (const auto& [path, expected] : cases) EXPECT_EQ(has_parent_segment(path), expected) << path;
 }
 
 TEST(UrlPath, TakesThePathOfItsOriginOnly) {
     const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
-        {"o://h", ""},          {"o://h/", "/"},          {"o://h/a/b?q#f", "/a/b"},
-        {"o://h?q", ""},        {"o://h#f/x", ""},        {"O://H/a", "/a"},
-        {"o://h/a#f?q", "/a"},  {"o://hx/a", std::nullopt}, {"o://h:1/a", std::nullopt},
-        {"o:/h/a", std::nullopt}, {"", std::nullopt},     {"x://h/a", std::nullopt},
+        {"o://h", ""},
+        {"o://h/", "/"},
+        {"o://h/a/b?q#f", "/a/b"},
+        {"o://h?q", ""},
+        {"o://h#f/x", ""},
+        {"O://H/a", "/a"},
+        {"o://h/a#f?q", "/a"},
+        {"o://hx/a", std::nullopt},
+        {"o://h:1/a", std::nullopt},
+        {"o:/h/a", std::nullopt},
+        {"", std::nullopt},
+        {"x://h/a", std::nullopt},
     };
     for (const auto& [url, path] : cases) {
         const auto found = url_path_of(url, "o://h");

@@ -32,7 +32,8 @@ ScreenPoint origin_of(const std::vector<x11::Monitor>& monitors) { return x11::v
 
 MonitorInfo describe(const x11::Monitor& monitor, ScreenPoint origin) {
     // X11 has no per-monitor scaling: physical and logical pixels are the same.
-    return MonitorInfo{monitor.name, {monitor.x - origin.x, monitor.y - origin.y}, {monitor.width, monitor.height}, 1.0};
+    return MonitorInfo{
+        monitor.name, {monitor.x - origin.x, monitor.y - origin.y}, {monitor.width, monitor.height}, 1.0};
 }
 
 int64_t overlap(const x11::Monitor& m, const GdkRectangle& r) {

@@ -10,15 +10,16 @@ namespace {
 
 void answer(WebKitURISchemeRequest* request, HttpResponse response) {
     auto* body = new std::string(std::move(response.body));
-    GBytesPtr bytes{g_bytes_new_with_free_func(body->data(), body->size(),
-                                               [](gpointer data) { delete static_cast<std::string*>(data); }, body)};
+    GBytesPtr bytes{g_bytes_new_with_free_func(
+        body->data(), body->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, body)};
     GObjectPtr<GInputStream> stream{g_memory_input_stream_new_from_bytes(bytes.get())};
     GObjectPtr<WebKitURISchemeResponse> reply{webkit_uri_scheme_response_new(stream.get(), gint64(body->size()))};
     webkit_uri_scheme_response_set_status(reply.get(), guint(response.status), nullptr);
     if (!response.media_type.empty())
         webkit_uri_scheme_response_set_content_type(reply.get(), response.media_type.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    for (const auto& [name, value] : response.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
+    for (const auto& [name, value] : response.headers)
+        soup_message_headers_append(headers, name.c_str(), value.c_str());
     webkit_uri_scheme_response_set_http_headers(reply.get(), headers);  // takes ownership
     webkit_uri_scheme_request_finish_with_response(request, reply.get());
 }
@@ -84,8 +85,8 @@ Result<GtkWidget*> create_page_view(const HostConfig& config, Bridge& bridge) {
     }
     webkit_web_context_register_uri_scheme(context.get(), std::string(page_scheme).c_str(), on_page_request, nullptr,
                                            nullptr);
-    webkit_web_context_register_uri_scheme(context.get(), std::string(local_file_scheme).c_str(),
-                                           on_local_file_request, nullptr, nullptr);
+    webkit_web_context_register_uri_scheme(context.get(), std::string(local_file_scheme).c_str(), on_local_file_request,
+                                           nullptr, nullptr);
 
     GObjectPtr<WebKitUserContentManager> content{webkit_user_content_manager_new()};
     GtkWidget* widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
@@ -95,7 +96,8 @@ Result<GtkWidget*> create_page_view(const HostConfig& config, Bridge& bridge) {
     trim_settings(webkit_web_view_get_settings(view));
 
     auto* channel = new Channel{&bridge, view};
-    g_object_weak_ref(G_OBJECT(view), [](gpointer data, GObject*) { delete static_cast<Channel*>(data); }, channel);
+    g_object_weak_ref(
+        G_OBJECT(view), [](gpointer data, GObject*) { delete static_cast<Channel*>(data); }, channel);
     g_signal_connect(content.get(), "script-message-with-reply-received::tessivar", G_CALLBACK(on_message), channel);
     if (!webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), "tessivar", nullptr))
         return fail("the page's message channel could not be registered");
@@ -111,8 +113,8 @@ Result<GtkWidget*> create_page_view(const HostConfig& config, Bridge& bridge) {
 
 void send_to_page(GtkWidget* view, const std::string& event_json) {
     const std::string script = "window.__tessivar__ && window.__tessivar__.emit(" + event_json + ")";
-    webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), script.c_str(), gssize(script.size()), nullptr,
-                                        nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), script.c_str(), gssize(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
 }
 
 }  // namespace tessivar::gtk

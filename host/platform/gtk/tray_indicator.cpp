@@ -33,10 +33,9 @@ Result<void> write_icon_file(const HostConfig& config) {
     }
     const std::string name = std::string(config.package_name) + "-tray";
     const std::string path = std::string(directory.get()) + "/" + name + ".png";
-    GObjectPtr<GdkPixbuf> pixbuf{gdk_pixbuf_new_from_data(reinterpret_cast<const guchar*>(tray_icon.rgba.data()),
-                                                          GDK_COLORSPACE_RGB, TRUE, 8, int(tray_icon.width),
-                                                          int(tray_icon.height), int(tray_icon.width * 4), nullptr,
-                                                          nullptr)};
+    GObjectPtr<GdkPixbuf> pixbuf{gdk_pixbuf_new_from_data(
+        reinterpret_cast<const guchar*>(tray_icon.rgba.data()), GDK_COLORSPACE_RGB, TRUE, 8, int(tray_icon.width),
+        int(tray_icon.height), int(tray_icon.width * 4), nullptr, nullptr)};
     if (!gdk_pixbuf_save(pixbuf.get(), path.c_str(), "png", &raw, nullptr)) {
         GErrorPtr error{raw};
         return fail(std::string("the tray icon could not be written: ") + (error ? error->message : ""));

@@ -30,10 +30,21 @@ KeySym keysym_for(const std::string& key) {
         return XStringToKeysym(std::string(1, c).c_str());
     }
     static const std::array<std::pair<const char*, KeySym>, 15> named{{
-        {"Space", XK_space}, {"Enter", XK_Return}, {"Escape", XK_Escape}, {"Tab", XK_Tab},
-        {"Backspace", XK_BackSpace}, {"Delete", XK_Delete}, {"Insert", XK_Insert}, {"Home", XK_Home},
-        {"End", XK_End}, {"PageUp", XK_Page_Up}, {"PageDown", XK_Page_Down}, {"Up", XK_Up},
-        {"Down", XK_Down}, {"Left", XK_Left}, {"Right", XK_Right},
+        {"Space", XK_space},
+        {"Enter", XK_Return},
+        {"Escape", XK_Escape},
+        {"Tab", XK_Tab},
+        {"Backspace", XK_BackSpace},
+        {"Delete", XK_Delete},
+        {"Insert", XK_Insert},
+        {"Home", XK_Home},
+        {"End", XK_End},
+        {"PageUp", XK_Page_Up},
+        {"PageDown", XK_Page_Down},
+        {"Up", XK_Up},
+        {"Down", XK_Down},
+        {"Left", XK_Left},
+        {"Right", XK_Right},
     }};
     for (const auto& [name, keysym] : named)
         if (key == name) return keysym;

@@ -23,8 +23,8 @@ Result<IconHandle> icon_from_image(const IconImage& image) {
 
     void* bits = nullptr;
     WindowDc screen(nullptr);
-    BitmapHandle colour(CreateDIBSection(screen.get(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits,
-                                         nullptr, 0));
+    BitmapHandle colour(
+        CreateDIBSection(screen.get(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!colour || !bits) return std::unexpected(last_error("CreateDIBSection(icon)"));
     auto* out = static_cast<unsigned char*>(bits);
     const auto* in = reinterpret_cast<const unsigned char*>(image.rgba.data());

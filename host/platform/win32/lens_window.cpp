@@ -46,8 +46,8 @@ Result<std::unique_ptr<LensWindow>> LensWindow::create(const WindowDefinition& d
     window_class.lpfnWndProc = procedure;
     window_class.hInstance = instance;
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    window_class.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(application_icon_id), IMAGE_ICON, 0,
-                                                        0, LR_DEFAULTSIZE | LR_SHARED));
+    window_class.hIcon = static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(application_icon_id), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
     window_class.hIconSm = lens->small_icon_.get();
     window_class.lpszClassName = class_name;
     // No background brush: the window has no background of its own.
@@ -55,9 +55,9 @@ Result<std::unique_ptr<LensWindow>> LensWindow::create(const WindowDefinition& d
         return std::unexpected(last_error("RegisterClassExW(lens window)"));
 
     const std::wstring title = wide_from_utf8(definition.title);
-    HWND window = CreateWindowExW(window_ex_style(definition), class_name, title.c_str(), window_style(definition), 0, 0,
-                                  definition.initial_width, definition.initial_height, nullptr, nullptr, instance,
-                                  nullptr);
+    HWND window =
+        CreateWindowExW(window_ex_style(definition), class_name, title.c_str(), window_style(definition), 0, 0,
+                        definition.initial_width, definition.initial_height, nullptr, nullptr, instance, nullptr);
     if (!window) return std::unexpected(last_error("CreateWindowExW(lens window)"));
     lens->window_.reset(window);
 

@@ -63,7 +63,7 @@ TrayIcon::TrayIcon(EventLoop& loop, TrayMenu menu, IconHandle icon, Handler hand
     : loop_(loop), menu_(std::move(menu)), icon_(std::move(icon)), handler_(std::move(handler)) {}
 
 Result<std::unique_ptr<TrayIcon>> TrayIcon::add(EventLoop& loop, TrayMenu menu, const IconImage& image,
-                                               std::wstring tooltip, Handler handler) {
+                                                std::wstring tooltip, Handler handler) {
     auto icon = icon_from_image(image);
     if (!icon) return std::unexpected(icon.error());
     std::unique_ptr<TrayIcon> tray(new TrayIcon(loop, std::move(menu), std::move(*icon), std::move(handler)));
@@ -115,8 +115,9 @@ void TrayIcon::open_menu() {
     // Without the foreground the menu would not close when the user clicks
     // elsewhere; the posted message lets it close on the second try too.
     SetForegroundWindow(loop_.window());
-    const UINT command = static_cast<UINT>(TrackPopupMenu(menu_.handle(), TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
-                                                          pointer.x, pointer.y, 0, loop_.window(), nullptr));
+    const UINT command =
+        static_cast<UINT>(TrackPopupMenu(menu_.handle(), TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, pointer.x,
+                                         pointer.y, 0, loop_.window(), nullptr));
     PostMessageW(loop_.window(), WM_NULL, 0, 0);
     const std::string_view id = menu_.item_id(command);
     if (!id.empty()) handler_({TrayEvent::Kind::menu_item_click, std::string(id)});

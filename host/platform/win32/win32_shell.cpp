@@ -156,8 +156,8 @@ void Win32Shell::release_hotkey(uint32_t id) {
 
 Result<void> Win32Shell::open_address(const std::string& address) {
     const std::wstring target = wide_from_utf8(address);
-    const auto result = reinterpret_cast<INT_PTR>(
-        ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    const auto result =
+        reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     // ShellExecuteW reports success with a value above 32.
     if (result <= 32) return std::unexpected(system_error("ShellExecuteW", static_cast<uint32_t>(result)));
     return {};

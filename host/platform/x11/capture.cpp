@@ -44,7 +44,8 @@ public:
         x11::ErrorTrap trap(display);
         const bool attached = XShmAttach(display, &segment->info_);
         if (auto ok = trap.check(); !ok || !attached)
-            return fail("the X server can't attach shared memory" + (ok ? std::string() : ": " + ok.error().description));
+            return fail("the X server can't attach shared memory" +
+                        (ok ? std::string() : ": " + ok.error().description));
         segment->server_attached_ = true;
         return segment;
     }
@@ -134,8 +135,8 @@ private:
         if (image.bits_per_pixel != 32 || image.byte_order != LSBFirst)
             return fail("unsupported pixel layout: " + std::to_string(image.bits_per_pixel) + " bits per pixel, " +
                         (image.byte_order == LSBFirst ? "LSB" : "MSB") + " first");
-        return FrameView{reinterpret_cast<const std::byte*>(image.data), unsigned(image.width),
-                         unsigned(image.height), size_t(image.bytes_per_line)};
+        return FrameView{reinterpret_cast<const std::byte*>(image.data), unsigned(image.width), unsigned(image.height),
+                         size_t(image.bytes_per_line)};
     }
 
     XShmSegmentInfo* segment_info() { return segment_ ? segment_->info() : &no_segment_; }

@@ -49,15 +49,18 @@ int main(int argc, char** argv) {
                   std::to_string(d.scale_factor));
     } else if (command == "monitors") {
         // Rectangles in enumeration order, for the tests' own nearest-monitor reckoning.
-        EnumDisplayMonitors(nullptr, nullptr, [](HMONITOR monitor, HDC, LPRECT, LPARAM) -> BOOL {
-            MONITORINFO info{};
-            info.cbSize = sizeof info;
-            GetMonitorInfoW(monitor, &info);
-            const RECT& r = info.rcMonitor;
-            print(std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + " " +
-                  std::to_string(r.bottom - r.top));
-            return TRUE;
-        }, 0);
+        EnumDisplayMonitors(
+            nullptr, nullptr,
+            [](HMONITOR monitor, HDC, LPRECT, LPARAM) -> BOOL {
+                MONITORINFO info{};
+                info.cbSize = sizeof info;
+                GetMonitorInfoW(monitor, &info);
+                const RECT& r = info.rcMonitor;
+                print(std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right - r.left) +
+                      " " + std::to_string(r.bottom - r.top));
+                return TRUE;
+            },
+            0);
     } else if (command == "dpi") {
         const win32::DpiOutcome outcome = win32::make_process_per_monitor_aware();
         print(std::string(outcome.aware ? "aware " : "unaware ") + outcome.how);
