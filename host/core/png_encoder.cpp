@@ -123,76 +123,92 @@ void filter_row(const std::byte* __restrict bgrx, uint8_t* __restrict current, c
     }
 }
 
-// Rows [first_row, end_row) of the picture: filtered into their place in the
-// shared buffer, then deflated into this band's own buffer.
+// Filtered rows go to the compressor in slices of about this size, so the
+// filtered picture never exists whole: a 4K screen would need 33 MB for it.
+constexpr size_t slice_bytes = size_t(256) << 10;
+
+// Rows [first_row, end_row) of the picture, filtered slice by slice and
+// deflated into this band's own buffer.
 struct Band {
     isal_zstream stream;
     std::vector<uint8_t> level_buffer = std::vector<uint8_t>(level_buffer_size);
-    std::vector<uint8_t> rows;          // current, previous and a throwaway row
-    std::vector<std::byte> compressed;  // only grows
+    std::vector<uint8_t> rows;   // current, previous and a throwaway row
+    std::vector<uint8_t> slice;  // filtered rows on their way to the compressor
+    // Only grows, and is not cleared when it does: untouched pages cost nothing.
+    std::unique_ptr<std::byte[]> compressed;
+    size_t compressed_capacity = 0;
     uint32_t first_row = 0;
     uint32_t end_row = 0;
     size_t compressed_size = 0;
     uint32_t adler = 1;
     std::string error;
 
-    void run(const FrameView& frame, uint8_t* filtered, bool last) {
+    void run(const FrameView& frame, bool last) {
         error.clear();
         const size_t row_bytes = size_t(frame.width) * 4;
+        const size_t line_bytes = row_bytes + 1;
         if (rows.size() < 3 * row_bytes) rows.resize(3 * row_bytes);
+        const uint32_t slice_rows = uint32_t(std::clamp<size_t>(slice_bytes / line_bytes, 1, UINT32_MAX / line_bytes));
+        if (slice.size() < slice_rows * line_bytes) slice.resize(slice_rows * line_bytes);
         uint8_t* slots[3] = {rows.data(), rows.data() + row_bytes, rows.data() + 2 * row_bytes};
         // A band below the top is filtered against the row above it.
         if (first_row > 0)
             filter_row(frame.pixels + frame.stride * (first_row - 1), slots[(first_row - 1) & 1], nullptr, slots[2],
                        frame.width);
-        for (uint32_t y = first_row; y < end_row; ++y) {
-            uint8_t* out = filtered + (row_bytes + 1) * y;
-            // The "up" filter turns the repeated rows of flat UI into zeros:
-            // about a fifth smaller files for no measurable time.
-            const uint8_t* previous = y == 0 ? nullptr : slots[(y & 1) ^ 1];
-            out[0] = previous == nullptr ? filter_none : filter_up;
-            filter_row(frame.pixels + frame.stride * y, slots[y & 1], previous, out + 1, frame.width);
+
+        start_stream(line_bytes * (end_row - first_row));
+        adler = 1;
+        for (uint32_t y = first_row; y < end_row && error.empty();) {
+            const uint32_t count = std::min(slice_rows, end_row - y);
+            for (uint32_t i = 0; i < count; ++i, ++y) {
+                uint8_t* out = slice.data() + line_bytes * i;
+                // The "up" filter turns the repeated rows of flat UI into zeros:
+                // about a fifth smaller files for no measurable time.
+                const uint8_t* previous = y == 0 ? nullptr : slots[(y & 1) ^ 1];
+                out[0] = previous == nullptr ? filter_none : filter_up;
+                filter_row(frame.pixels + frame.stride * y, slots[y & 1], previous, out + 1, frame.width);
+            }
+            adler = libdeflate_adler32(adler, slice.data(), line_bytes * count);
+            deflate(slice.data(), line_bytes * count, y == end_row, last);
         }
-        const uint8_t* data = filtered + (row_bytes + 1) * first_row;
-        const size_t size = (row_bytes + 1) * (end_row - first_row);
-        adler = libdeflate_adler32(1, data, size);
-        deflate(data, size, last);
+        compressed_size = stream.total_out;
     }
 
-    void deflate(const uint8_t* data, size_t size, bool last) {
-        const size_t bound = deflate_bound(size);
-        if (compressed.size() < bound) compressed.resize(bound);
+    void start_stream(size_t input_size) {
+        const size_t bound = deflate_bound(input_size);
+        if (compressed_capacity < bound) {
+            compressed.reset(new std::byte[bound]);
+            compressed_capacity = bound;
+        }
         isal_deflate_init(&stream);
         stream.level = compression_level;
         stream.level_buf = level_buffer.data();
         stream.level_buf_size = static_cast<uint32_t>(level_buffer.size());
         stream.gzip_flag = IGZIP_DEFLATE;
-        // The last band ends the stream; the others stop on a byte boundary.
-        stream.flush = last ? NO_FLUSH : SYNC_FLUSH;
-        stream.next_in = const_cast<uint8_t*>(data);
-        stream.next_out = reinterpret_cast<uint8_t*>(compressed.data());
+        stream.next_out = reinterpret_cast<uint8_t*>(compressed.get());
         stream.avail_out = static_cast<uint32_t>(std::min<size_t>(bound, UINT32_MAX));
-        // avail_in is 32-bit: feed the rows in slices.
-        size_t remaining = size;
+    }
+
+    // Compresses one slice. The band's final slice ends the whole stream when
+    // the band is the last one; other bands stop on a byte boundary there.
+    void deflate(const uint8_t* data, size_t size, bool final_slice, bool last) {
+        stream.flush = final_slice && !last ? SYNC_FLUSH : NO_FLUSH;
+        stream.end_of_stream = final_slice && last;
+        stream.next_in = const_cast<uint8_t*>(data);
+        stream.avail_in = static_cast<uint32_t>(size);
         for (;;) {
-            if (stream.avail_in == 0 && remaining > 0) {
-                stream.avail_in = static_cast<uint32_t>(std::min<size_t>(remaining, size_t(1) << 30));
-                remaining -= stream.avail_in;
-            }
-            stream.end_of_stream = last && remaining == 0;
             if (const int status = isal_deflate(&stream); status != COMP_OK) {
                 error = "the compressor failed with status " + std::to_string(status);
                 return;
             }
-            const bool finished = last ? stream.internal_state.state == ZSTATE_END
-                                       : stream.avail_in == 0 && remaining == 0 && stream.avail_out > 0;
-            if (finished) break;
+            const bool done = stream.end_of_stream ? stream.internal_state.state == ZSTATE_END
+                                                   : stream.avail_in == 0 && stream.avail_out > 0;
+            if (done) return;
             if (stream.avail_out == 0) {
                 error = "the compressor ran out of room";
                 return;
             }
         }
-        compressed_size = stream.total_out;
     }
 };
 
@@ -200,8 +216,7 @@ struct Band {
 
 struct PngEncoder::State {
     std::vector<std::unique_ptr<Band>> bands;
-    // Both only grow: a fresh 4K buffer costs more page faults than the encoding.
-    std::vector<uint8_t> filtered;
+    // Only grows: a fresh 4K buffer costs more page faults than the encoding.
     std::vector<std::byte> output;
 };
 
@@ -216,7 +231,6 @@ Result<std::span<const std::byte>> PngEncoder::encode(const FrameView& frame) {
 
     const size_t row_bytes = size_t(frame.width) * 4;
     const size_t filtered_size = (row_bytes + 1) * frame.height;
-    if (state_->filtered.size() < filtered_size) state_->filtered.resize(filtered_size);
 
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const auto band_count = static_cast<uint32_t>(
@@ -228,7 +242,7 @@ Result<std::span<const std::byte>> PngEncoder::encode(const FrameView& frame) {
         band.first_row = uint32_t(uint64_t(frame.height) * i / band_count);
         band.end_row = uint32_t(uint64_t(frame.height) * (i + 1) / band_count);
         const bool last = i + 1 == band_count;
-        auto work = [&band, &frame, filtered = state_->filtered.data(), last] { band.run(frame, filtered, last); };
+        auto work = [&band, &frame, last] { band.run(frame, last); };
         if (i == 0) continue;  // the calling thread's share, started below
         try {
             helpers.emplace_back(work);
@@ -236,7 +250,7 @@ Result<std::span<const std::byte>> PngEncoder::encode(const FrameView& frame) {
             work();  // no thread to be had: do it here
         }
     }
-    state_->bands[0]->run(frame, state_->filtered.data(), band_count == 1);
+    state_->bands[0]->run(frame, band_count == 1);
     for (std::thread& helper : helpers) helper.join();
 
     size_t compressed_size = zlib_header.size() + 4;
@@ -275,7 +289,7 @@ Result<std::span<const std::byte>> PngEncoder::encode(const FrameView& frame) {
     data += zlib_header.size();
     for (uint32_t i = 0; i < band_count; ++i) {
         const Band& band = *state_->bands[i];
-        std::memcpy(data, band.compressed.data(), band.compressed_size);
+        std::memcpy(data, band.compressed.get(), band.compressed_size);
         data += band.compressed_size;
     }
     put_u32_be(data, adler);
