@@ -5,6 +5,7 @@
 #include "host_config.hpp"
 #include "screenshot.hpp"
 #include "shell_runner.hpp"
+#include "tray.hpp"
 
 int main() {
     using namespace tessivar;
@@ -15,5 +16,7 @@ int main() {
 
     const HostConfig config;
     const auto shell = platform::run_shell(config);
+    // A shell that failed half-built leaves no tray icon behind.
+    platform::remove_tray_icons();
     fatal(std::string(shell_failed_message) + ": " + shell.error().description);
 }
