@@ -168,16 +168,10 @@ Result<x11::Monitor> find_monitor(Display* display, const std::string& name) {
 }
 
 Result<void> check_inside_root(Display* display, int64_t x, int64_t y, int64_t width, int64_t height) {
-    Window root = 0;
-    int root_x = 0;
-    int root_y = 0;
-    unsigned root_width = 0;
-    unsigned root_height = 0;
-    unsigned border = 0;
-    unsigned depth = 0;
-    if (!XGetGeometry(display, DefaultRootWindow(display), &root, &root_x, &root_y, &root_width, &root_height, &border,
-                      &depth))
-        return fail("can't read the size of the root window");
+    const auto root = x11::root_size(display);
+    if (!root) return std::unexpected(root.error());
+    const int64_t root_width = root->width;
+    const int64_t root_height = root->height;
     if (x < 0 || y < 0 || x + width > root_width || y + height > root_height)
         return fail("the rectangle " + std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) +
                     "+" + std::to_string(y) + " is not inside the " + std::to_string(root_width) + "x" +

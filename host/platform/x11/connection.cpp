@@ -46,19 +46,24 @@ bool has_randr_monitors(Display* display) {
 }
 
 Result<std::vector<Monitor>> root_as_one_monitor(Display* display) {
-    Window root_return = 0;
-    int x = 0;
-    int y = 0;
-    unsigned width = 0;
-    unsigned height = 0;
-    unsigned border = 0;
-    unsigned depth = 0;
-    if (!XGetGeometry(display, DefaultRootWindow(display), &root_return, &x, &y, &width, &height, &border, &depth))
-        return fail("can't read the size of the root window");
-    return std::vector<Monitor>{Monitor{"screen", 0, 0, width, height, true}};
+    const auto size = root_size(display);
+    if (!size) return std::unexpected(size.error());
+    return std::vector<Monitor>{Monitor{"screen", 0, 0, size->width, size->height, true}};
 }
 
 }  // namespace
+
+Result<RootSize> root_size(Display* display) {
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    RootSize size;
+    if (!XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, &size.width, &size.height, &border, &depth))
+        return fail("can't read the size of the root window");
+    return size;
+}
 
 Result<Display*> connection() {
     static std::unique_ptr<Display, DisplayCloser> display;

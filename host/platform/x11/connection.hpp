@@ -42,6 +42,14 @@ struct Monitor {
     bool primary = false;
 };
 
+struct RootSize {
+    unsigned width = 0;
+    unsigned height = 0;
+};
+
+// The size of the root window: the whole screen, every monitor included.
+Result<RootSize> root_size(Display* display);
+
 // The active monitors in server order. A server without RandR 1.5 gets one
 // monitor covering the root window.
 Result<std::vector<Monitor>> monitors(Display* display);
