@@ -1,11 +1,17 @@
-// Tessivar: a screen magnifier living in the tray. Arguments are ignored.
-#include <string>
+// Tessivar on Linux: one screenshot, then the shell (event loop, tray, lens
+// window, web view) until "Quit" ends the process. Arguments are ignored.
+#include <gtk/gtk.h>
 
-#include "fatal.hpp"
+#include "bridge.hpp"
+#include "event_loop.hpp"
+#include "gtk_shell.hpp"
 #include "host_config.hpp"
+#include "lens_window.hpp"
+#include "page_view.hpp"
 #include "screenshot.hpp"
-#include "shell_runner.hpp"
-#include "tray.hpp"
+#include "shell_startup.hpp"
+#include "tray_indicator.hpp"
+#include "x11_hotkeys.hpp"
 
 int main() {
     using namespace tessivar;
@@ -13,10 +19,15 @@ int main() {
     // The page's first request finds this picture; a failure here is fatal
     // before any part of the shell exists.
     update_screenshot();
-
     const HostConfig config;
-    const auto shell = platform::run_shell(config);
-    // A shell that failed half-built leaves no tray icon behind.
-    platform::remove_tray_icons();
-    fatal(std::string(shell_failed_message) + ": " + shell.error().description);
+
+    auto loop = built(gtk::EventLoop::create(config));
+    built(gtk::add_tray_icon(config));
+    gtk::LensWindow window(config.window);
+    gtk::X11Hotkeys hotkeys(gdk_display_get_default());
+    gtk::GtkShell shell(window, hotkeys);
+    Bridge bridge(shell, config);
+    hotkeys.on_press([&bridge](uint32_t id) { bridge.on_hotkey(id); });
+    window.set_content(built(gtk::create_page_view(config, bridge)));
+    shell_failed(loop.run());
 }

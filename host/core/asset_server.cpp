@@ -23,8 +23,8 @@ HttpResponse bare_status(int status) {
     return response;
 }
 
-std::string document_policy() {
-    std::string policy(HostConfig{}.content_security_policy);
+std::string document_policy(const WebOrigins& origins) {
+    std::string policy(origins.content_security_policy);
     policy += "; script-src 'self' ";
     policy += packaged_script_hashes;
     return policy;
@@ -49,8 +49,8 @@ std::optional<std::string> read_regular_file(const std::string& utf8_path) {
 
 }  // namespace
 
-HttpResponse serve_packaged_asset(std::string_view url) {
-    const auto raw_path = url_path_of(url, page_origin);
+HttpResponse serve_packaged_asset(std::string_view url, const WebOrigins& origins) {
+    const auto raw_path = url_path_of(url, origins.page_origin);
     if (!raw_path) return bare_status(400);
     std::string_view trimmed = *raw_path;
     if (trimmed.ends_with('/')) trimmed.remove_suffix(1);
@@ -65,12 +65,12 @@ HttpResponse serve_packaged_asset(std::string_view url) {
 
     HttpResponse response{
         .status = 200, .media_type = std::string(asset->media_type), .body = std::move(*body), .headers = {}};
-    if (asset->path == page_entry_path) response.headers.emplace_back(policy_header, document_policy());
+    if (asset->path == page_entry_path) response.headers.emplace_back(policy_header, document_policy(origins));
     return response;
 }
 
-HttpResponse serve_local_file(std::string_view url) {
-    auto raw_path = url_path_of(url, local_file_origin);
+HttpResponse serve_local_file(std::string_view url, const WebOrigins& origins) {
+    auto raw_path = url_path_of(url, origins.local_file_origin);
     if (!raw_path) return bare_status(400);
     if (raw_path->starts_with('/')) raw_path->remove_prefix(1);
     const auto path = percent_decode_utf8(*raw_path);

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "host_config.hpp"
+
 namespace tessivar {
 
 struct HttpResponse {
@@ -28,7 +30,10 @@ extern const std::span<const PackagedAsset> packaged_assets;
 // The policy's script-src hash sources: "'sha256-…' 'sha256-…'".
 extern const std::string_view packaged_script_hashes;
 
-HttpResponse serve_packaged_asset(std::string_view url);
-HttpResponse serve_local_file(std::string_view url);
+// Every transport serves both origins through these two, so a platform adds
+// only the plumbing from its web view's request to a URL and back. `origins`
+// is this build's own except in tests.
+HttpResponse serve_packaged_asset(std::string_view url, const WebOrigins& origins = target_origins);
+HttpResponse serve_local_file(std::string_view url, const WebOrigins& origins = target_origins);
 
 }  // namespace tessivar

@@ -1,5 +1,6 @@
 #pragma once
 // The host command table: the only handler of page commands.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,13 +15,20 @@ struct CommandAnswer {
     std::string json;
 };
 
-// Runs the command `name` at once and answers it. Arguments are never read.
-CommandAnswer dispatch_command(std::string_view name);
+// What the three commands run: the capture pipeline and the cursor query,
+// unless a test gives its own.
+struct CommandHost {
+    std::function<std::string()> update_screenshot;
+    std::function<std::string()> last_screenshot_path;
+    std::function<ScreenPoint()> cursor_position;
+};
+
+const CommandHost& system_command_host();
+
+// Runs the command `name` at once and answers it. Commands take no arguments.
+CommandAnswer dispatch_command(std::string_view name, const CommandHost& host = system_command_host());
 
 // "x;y" in decimal, "-" only in front of negative numbers.
 std::string cursor_location_text(ScreenPoint point);
-
-// `text` as one JSON string value.
-std::string json_string(std::string_view text);
 
 }  // namespace tessivar

@@ -1,7 +1,8 @@
 #pragma once
-// Shortcut texts such as "Ctrl+Alt+A": modifier names and one key, joined by "+".
+// Shortcut texts such as "Ctrl+Alt+A": modifier names and one key, joined by
+// "+", read once into modifiers and a key code that each backend maps to its
+// own codes.
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "result.hpp"
@@ -16,17 +17,36 @@ enum Modifier : uint32_t {
     modifier_super = 8,
 };
 
+// Letters, digits and function keys are runs in order, so a backend maps each
+// run by its offset from the first (key_offset); the named keys one by one.
+enum class Key : uint8_t {
+    // clang-format off
+    a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, p, q, r, s, t, u, v, w, x, y, z,
+    digit_0, digit_1, digit_2, digit_3, digit_4, digit_5, digit_6, digit_7, digit_8, digit_9,
+    f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24,
+    space, enter, escape, tab, backspace, delete_key, insert, home, end, page_up, page_down, up, down, left, right,
+    // clang-format on
+};
+
+enum class KeyRun { letter, digit, function, named };
+
+// Which run `key` belongs to and its offset from the run's first key (Key::a,
+// Key::digit_0, Key::f1); the offset of a named key is its own value.
+KeyRun key_run(Key key);
+unsigned key_offset(Key key);
+
+// "A", "7", "F12", "PageUp": the name a shortcut text uses for the key.
+std::string_view key_name(Key key);
+
 struct Hotkey {
     uint32_t modifiers = modifier_none;
-    // The key as a platform-neutral name: "A".."Z", "0".."9", "F1".."F24",
-    // "Space", "Enter", "Escape", "Tab", "Backspace", "Delete", "Insert",
-    // "Home", "End", "PageUp", "PageDown", "Up", "Down", "Left", "Right".
-    std::string key;
+    Key key = Key::a;
 
     bool operator==(const Hotkey&) const = default;
 };
 
-// Reads a shortcut text; modifier and key names are case-insensitive.
+// Reads a shortcut text; modifier and key names are case-insensitive, function
+// keys are "F" and one or two digits, F1 to F24.
 Result<Hotkey> parse_hotkey(std::string_view text);
 
 }  // namespace tessivar

@@ -1,5 +1,7 @@
 #include "url_path.hpp"
 
+#include "utf8.hpp"
+
 namespace tessivar {
 namespace {
 
@@ -19,42 +21,6 @@ int hex_value(char c) {
     return -1;
 }
 
-// RFC 3629 well-formedness: the first byte fixes the length and the range of
-// the second byte, which is what rules out overlong forms and surrogates.
-bool is_valid_utf8(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-    std::size_t i = 0;
-    while (i < size) {
-        const unsigned char lead = bytes[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (size - i < length) return false;
-        if (bytes[i + 1] < low || bytes[i + 1] > high) return false;
-        for (std::size_t k = 2; k < length; ++k)
-            if (bytes[i + k] < 0x80 || bytes[i + k] > 0xBF) return false;
-        i += length;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::optional<std::string_view> url_path_of(std::string_view url, std::string_view origin) {
@@ -63,6 +29,12 @@ std::optional<std::string_view> url_path_of(std::string_view url, std::string_vi
     std::string_view rest = url.substr(origin.size());
     if (!rest.empty() && rest.front() != '/' && rest.front() != '?' && rest.front() != '#') return std::nullopt;
     return rest.substr(0, rest.find_first_of("?#"));
+}
+
+std::string_view origin_of(std::string_view url) {
+    const std::size_t scheme_end = url.find("://");
+    if (scheme_end == std::string_view::npos) return {};
+    return url.substr(0, url.find_first_of("/?#", scheme_end + 3));
 }
 
 std::optional<std::string> percent_decode_utf8(std::string_view text) {

@@ -12,6 +12,10 @@ namespace tessivar {
 // URLs define them; a port or a longer host name is another origin.
 std::optional<std::string_view> url_path_of(std::string_view url, std::string_view origin);
 
+// "scheme://host[:port]" of `url`, or "" when it has no authority: the origin
+// a web view reports for the document it shows.
+std::string_view origin_of(std::string_view url);
+
 // Percent-decodes `text` and checks the result is well-formed UTF-8 without
 // NUL: overlong forms, surrogates and code points above U+10FFFF are refused.
 std::optional<std::string> percent_decode_utf8(std::string_view text);

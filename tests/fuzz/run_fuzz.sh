@@ -1,29 +1,40 @@
 #!/bin/sh
-# Builds the request fuzzer in its own clang tree and runs it for a bounded
+# Builds the fuzz targets in their own clang tree and runs each for a bounded
 # time; a crash or a broken invariant fails the run and leaves the input in
 # the artifact directory.
 #
-# Usage: tests/fuzz/run_fuzz.sh [SECONDS]    (default 60)
+# Usage: tests/fuzz/run_fuzz.sh [SECONDS]    (default 60, per target)
 # Environment: TESSIVAR_FUZZ_BUILD, the build directory (default build-fuzz).
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${1:-60}
 build=${TESSIVAR_FUZZ_BUILD:-$root/build-fuzz}
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
 
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTESSIVAR_FUZZ=ON -DTESSIVAR_TESTS=OFF -DTESSIVAR_BENCH=OFF
-cmake --build "$build" --target fuzz_requests
-
-# New inputs go to a scratch corpus so the committed seeds stay as they are.
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT INT TERM
+  -DTESSIVAR_FUZZ=ON -DTESSIVAR_TESTS=OFF -DTESSIVAR_BENCH=OFF -DTESSIVAR_WERROR=$werror
+cmake --build "$build" --target fuzz_requests fuzz_bridge fuzz_bytes
 mkdir -p "$build/fuzz-artifacts"
 
-"$build/fuzz_requests" \
-  -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
-  -dict="$root/tests/fuzz/requests.dict" \
-  -artifact_prefix="$build/fuzz-artifacts/" -print_final_stats=1 \
-  "$scratch" "$root/tests/fuzz/corpus"
+# run TARGET SEEDS [OPTIONS...]: new inputs go to a scratch corpus so the
+# committed seeds stay as they are.
+run() {
+  target=$1 seeds=$2
+  shift 2
+  scratch=$(mktemp -d)
+  status=0
+  "$build/$target" \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$build/fuzz-artifacts/$target-" -print_final_stats=1 \
+    "$@" "$scratch" "$seeds" || status=$?
+  rm -rf "$scratch"
+  return $status
+}
+
+run fuzz_requests "$root/tests/fuzz/corpus" -max_len=16384 -dict="$root/tests/fuzz/requests.dict"
+run fuzz_bridge "$root/tests/fuzz/corpus-bridge" -max_len=4096 -dict="$root/tests/fuzz/bridge.dict"
+run fuzz_bytes "$root/tests/fuzz/corpus-bytes" -max_len=65536

@@ -75,6 +75,12 @@ class CaptureOnXvfb(unittest.TestCase):
         self.assertEqual(png.rgba[3::4], b"\xff" * (WIDTH * HEIGHT))
         self.assertTrue(png.rgba == expected, "the picture differs from the screen")
 
+    def test_the_last_path_is_empty_until_a_capture_sets_it(self):
+        self.paint(seed=4)
+        self.assertEqual(self.probe.ask("last"), "<>")
+        path, _ = self.probe.ask("capture").split("\t")
+        self.assertEqual(self.probe.ask("last"), "<" + path + ">")
+
     def test_two_captures_in_a_row_give_the_same_path_and_the_second_picture(self):
         self.paint(seed=2)
         first = self.probe.ask("capture")

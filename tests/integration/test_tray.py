@@ -3,6 +3,8 @@
 import os
 import unittest
 
+from gi.repository import GLib
+
 import harness
 from harness import shell, tray
 
@@ -23,8 +25,8 @@ class TrayTest(unittest.TestCase):
                 with self.subTest(item=other):
                     try:
                         tray.click(bus, name, menu_path, other)
-                    except Exception:
-                        pass  # an unknown id may be refused; either way nothing happens
+                    except GLib.Error:
+                        pass  # the menu may refuse an unknown id over the bus; either way nothing happens
                     self.assertIsNone(program.process.poll())
                     self.assertTrue(tray.has_owner(bus, name))
 

@@ -4,6 +4,7 @@
 //   index X Y     -> the monitor index at (X, Y)
 //   displays      -> "name width height scale" per display, then "end"
 //   capture       -> the path update_screenshot returned, a tab, last_screenshot_path
+//   last          -> last_screenshot_path, "<" and ">" around it
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -37,6 +38,8 @@ void run(const std::string& line) {
     } else if (command == "capture") {
         const std::string path = update_screenshot();
         std::cout << path << '\t' << last_screenshot_path() << '\n';
+    } else if (command == "last") {
+        std::cout << '<' << last_screenshot_path() << ">\n";
     } else if (!command.empty()) {
         std::cout << "unknown command " << command << '\n';
     }

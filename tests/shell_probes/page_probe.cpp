@@ -14,9 +14,14 @@
 #include <string>
 #include <utility>
 
+#include "bridge.hpp"
+#include "event_loop.hpp"
 #include "glib_handle.hpp"
+#include "gtk_shell.hpp"
+#include "page_view.hpp"
 #include "screenshot.hpp"
-#include "shell_parts.hpp"
+#include "shell_startup.hpp"
+#include "tray_indicator.hpp"
 
 namespace {
 
@@ -74,15 +79,23 @@ int main(int argc, char** argv) {
     text << file.rdbuf();
     script_body = text.str();
 
-    tessivar::update_screenshot();
-    auto shell = tessivar::gtk::build_shell(tessivar::HostConfig{});
-    if (!shell) {
-        std::fprintf(stderr, "%s\n", shell.error().description.c_str());
-        return 1;
-    }
-    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(shell->view));
+    // The program's own start-up, with the probe's hooks on the web view.
+    using namespace tessivar;
+    update_screenshot();
+    const HostConfig config;
+    auto loop = built(gtk::EventLoop::create(config));
+    built(gtk::add_tray_icon(config));
+    gtk::LensWindow window(config.window);
+    gtk::X11Hotkeys hotkeys(gdk_display_get_default());
+    gtk::GtkShell shell(window, hotkeys);
+    Bridge bridge(shell, config);
+    hotkeys.on_press([&bridge](uint32_t id) { bridge.on_hotkey(id); });
+    GtkWidget* view = built(gtk::create_page_view(config, bridge));
+    window.set_content(view);
+
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(view));
     g_signal_connect(content, "script-message-received::probe", G_CALLBACK(on_progress), nullptr);
     webkit_user_content_manager_register_script_message_handler(content, "probe");
-    g_signal_connect(shell->view, "load-changed", G_CALLBACK(on_load), nullptr);
-    gtk_main();
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load), nullptr);
+    shell_failed(loop.run());
 }

@@ -1,78 +1,52 @@
 // Page requests through the bridge: commands, the permission gate, window
 // services with the logical-to-physical rounding, hotkeys and events, against
-// a shell that records what it is asked.
+// a platform that records what it is asked, and the service table itself.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "bridge.hpp"
 #include "host_config.hpp"
-#include "screenshot.hpp"
+#include "permission_gate.hpp"
+#include "recording_platform.hpp"
 
 namespace tessivar {
 namespace {
 
 using nlohmann::json;
 
-class RecordingShell final : public Shell {
-public:
-    std::vector<std::string> calls;
-    std::vector<std::string> delivered;
-    double factor = 1.0;
-    bool hotkey_taken = false;
-
-    double scale_factor() override { return factor; }
-    PhysicalPoint inner_position() override { return {10, 20}; }
-    PhysicalPoint outer_position() override { return {10, 20}; }
-    PhysicalSize inner_size() override { return {256, 128}; }
-    PhysicalSize outer_size() override { return {256, 128}; }
-    bool is_fullscreen() override { return false; }
-    bool is_minimized() override { return false; }
-    bool is_maximized() override { return false; }
-    bool is_decorated() override { return false; }
-    bool is_resizable() override { return false; }
-    bool is_visible() override { return true; }
-    std::string title() override { return "Tessivar"; }
-    Theme theme() override { return Theme::dark; }
-    Result<void> show() override { return record("show"); }
-    Result<void> hide() override { return record("hide"); }
-    Result<void> set_inner_size(PhysicalSize s) override {
-        return record("size " + std::to_string(s.width) + "x" + std::to_string(s.height));
-    }
-    Result<void> set_outer_position(PhysicalPoint p) override {
-        return record("position " + std::to_string(p.x) + "," + std::to_string(p.y));
-    }
-    Result<void> set_ignore_cursor_events(bool ignore) override {
-        return record(std::string("ignore ") + (ignore ? "on" : "off"));
-    }
-    std::optional<MonitorInfo> current_monitor() override {
-        return MonitorInfo{"DUMMY1", {-1920, 0}, {1920, 1080}, 1.25};
-    }
-    std::optional<MonitorInfo> primary_monitor() override { return std::nullopt; }
-    std::vector<MonitorInfo> available_monitors() override { return {*current_monitor()}; }
-    Result<void> grab_hotkey(uint32_t id, const Hotkey& hotkey) override {
-        if (hotkey_taken) return fail("the hotkey is held by another program");
-        return record("grab " + std::to_string(id) + " " + std::to_string(hotkey.modifiers) + "+" + hotkey.key);
-    }
-    void release_hotkey(uint32_t id) override { record("release " + std::to_string(id)); }
-    Result<void> open_address(const std::string& address) override { return record("open " + address); }
-    void deliver_to_page(const std::string& event_json) override { delivered.push_back(event_json); }
-    std::string shell_version() override { return "test shell"; }
-
-private:
-    Result<void> record(std::string call) {
-        calls.push_back(std::move(call));
-        return {};
-    }
-};
+json monitor_json(const MonitorInfo& m) {
+    return {{"name", m.name},
+            {"position", {{"x", m.position.x}, {"y", m.position.y}}},
+            {"size", {{"width", m.size.width}, {"height", m.size.height}}},
+            {"scale_factor", m.scale_factor}};
+}
 
 class BridgeTest : public testing::Test {
 protected:
-    RecordingShell shell;
-    Bridge bridge{shell};
+    RecordingPlatform shell;
+    HostConfig config;
+    std::string screenshot_path = "C:\\Users\\Zo\xC3\xAB\\AppData\\Local\\Temp\\screenshot.png";
+    int captures = 0;
+    CommandHost commands{
+        .update_screenshot = [this] { return ++captures, screenshot_path; },
+        .last_screenshot_path = [this] { return screenshot_path; },
+        .cursor_position =
+            [] {
+                return ScreenPoint{-1920, 7};
+            },
+    };
+    Bridge bridge{shell, config, commands};
+    std::vector<std::string> scripts;
+
+    void SetUp() override {
+        bridge.connect_page([this](const std::string& script) { scripts.push_back(script); });
+    }
 
     json request(const json& message, std::string_view origin = page_origin) {
         return json::parse(bridge.handle(origin, message.dump()));
@@ -80,9 +54,105 @@ protected:
     json service(std::string_view group, std::string_view op, const json& args = json::object()) {
         return request({{"service", group}, {"op", op}, {"args", args}});
     }
+    // The event a delivered script hands to the page.
+    static json event_of(const std::string& script) {
+        const std::string call = "window.__tessivar__.emit(";
+        const size_t at = script.find(call);
+        if (at == std::string::npos || !script.ends_with(")")) return nullptr;
+        return json::parse(script.substr(at + call.size(), script.size() - at - call.size() - 1));
+    }
     static json ok(const json& value) { return {{"ok", true}, {"value", value}}; }
     static json rejected(const json& error) { return {{"ok", false}, {"error", error}}; }
 };
+
+TEST_F(BridgeTest, EveryAcceptedOperationReachesItsOwnHandler) {
+    // Each case sets the platform and configuration up so that its own handler
+    // gives an answer (or a platform call) no other handler gives.
+    using Setup = std::function<void(RecordingPlatform&, HostConfig&)>;
+    struct Case {
+        std::string group, op;
+        json args;
+        json reply;
+        std::vector<std::string> calls;
+        Setup setup = [](RecordingPlatform&, HostConfig&) {};
+    };
+    const auto only = [](bool WindowState::*flag) {
+        return [flag](RecordingPlatform& p, HostConfig&) { p.window_state = {}, p.window_state.*flag = true; };
+    };
+    const std::vector<Case> cases{
+        {"window", "scale_factor", {}, ok(1.75), {}, [](RecordingPlatform& p, HostConfig&) { p.factor = 1.75; }},
+        {"window", "inner_position", {}, ok({{"x", 10}, {"y", 20}}), {}},
+        {"window", "outer_position", {}, ok({{"x", 5}, {"y", 15}}), {}},
+        {"window", "inner_size", {}, ok({{"width", 256}, {"height", 128}}), {}},
+        {"window", "outer_size", {}, ok({{"width", 258}, {"height", 130}}), {}},
+        {"window", "is_fullscreen", {}, ok(true), {}, only(&WindowState::fullscreen)},
+        {"window", "is_minimized", {}, ok(true), {}, only(&WindowState::minimized)},
+        {"window", "is_maximized", {}, ok(true), {}, only(&WindowState::maximized)},
+        {"window", "is_visible", {}, ok(true), {}, only(&WindowState::visible)},
+        {"window",
+         "is_decorated",
+         {},
+         ok(true),
+         {},
+         [](RecordingPlatform&, HostConfig& c) { c.window.decorations = true; }},
+        {"window",
+         "is_resizable",
+         {},
+         ok(true),
+         {},
+         [](RecordingPlatform&, HostConfig& c) { c.window.resizable = true; }},
+        {"window", "title", {}, ok("Lens"), {}, [](RecordingPlatform&, HostConfig& c) { c.window.title = "Lens"; }},
+        {"window", "theme", {}, ok("dark"), {}},
+        {"window", "current_monitor", {}, ok(monitor_json(shell.all_monitors[0])), {}},
+        {"window", "primary_monitor", {}, ok(monitor_json(shell.all_monitors[1])), {}},
+        {"window",
+         "available_monitors",
+         {},
+         ok({monitor_json(shell.all_monitors[0]), monitor_json(shell.all_monitors[1])}),
+         {}},
+        {"window", "show", {}, ok(nullptr), {"show"}},
+        {"window", "hide", {}, ok(nullptr), {"hide"}},
+        {"window", "set_size", {{"width", 300}, {"height", 100}}, ok(nullptr), {"size 300x100"}},
+        {"window", "set_position", {{"x", -4}, {"y", 9}}, ok(nullptr), {"position -4,9"}},
+        {"window", "set_ignore_cursor_events", {{"ignore", true}}, ok(nullptr), {"ignore on"}},
+        {"global_shortcut", "register", {{"shortcut", "Ctrl+Alt+A"}}, ok(nullptr), {"grab 1 6+A"}},
+        {"global_shortcut",
+         "register_all",
+         {{"shortcuts", {"Alt+B", "Shift+F24"}}},
+         ok(nullptr),
+         {"grab 1 4+B", "grab 2 1+F24"}},
+        {"global_shortcut", "unregister", {{"shortcut", "Ctrl+Alt+A"}}, ok(nullptr), {}},
+        {"global_shortcut", "unregister_all", {}, ok(nullptr), {}},
+        {"global_shortcut", "is_registered", {{"shortcut", "Ctrl+Alt+A"}}, ok(false), {}},
+        {"shell", "open", {{"path", "https://example.org"}}, ok(nullptr), {"open https://example.org"}},
+        {"event", "listen", {{"event", "ping"}}, ok(1), {}},
+        {"event", "unlisten", {{"event", "ping"}, {"id", 1}}, ok(nullptr), {}},
+        {"event", "emit", {{"event", "ping"}}, ok(nullptr), {}},
+        {"app", "version", {}, ok("1.3.0"), {}},
+        {"app", "name", {}, ok("Tessivar"), {}},
+        {"app", "shell_version", {}, ok("test shell"), {}},
+        {"notification", "is_permission_granted", {}, ok(true), {}},
+        {"notification", "request_permission", {}, ok("granted"), {}},
+    };
+
+    std::set<std::pair<std::string, std::string>> covered;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group + "." + c.op);
+        RecordingPlatform platform;
+        HostConfig fresh;
+        c.setup(platform, fresh);
+        Bridge own{platform, fresh, commands};
+        EXPECT_TRUE(service_permitted(c.group, c.op));
+        const json message{{"service", c.group}, {"op", c.op}, {"args", c.args.is_null() ? json::object() : c.args}};
+        EXPECT_EQ(json::parse(own.handle(page_origin, message.dump())), c.reply);
+        EXPECT_EQ(platform.calls, c.calls);
+        covered.emplace(c.group, c.op);
+    }
+    std::set<std::pair<std::string, std::string>> table;
+    for (const ServiceEntry& entry : service_table()) table.emplace(entry.group, entry.op);
+    EXPECT_EQ(covered, table) << "every entry of the service table has its case here";
+    EXPECT_EQ(table.size(), service_table().size()) << "no entry twice";
+}
 
 TEST_F(BridgeTest, RejectsCommandNamesOutsideTheTableRepeatingThemAsReceived) {
     for (std::string name : {"Get_mouse_location", "get_mouse_location ", "", "update-screenshot", "gét"}) {
@@ -91,10 +161,18 @@ TEST_F(BridgeTest, RejectsCommandNamesOutsideTheTableRepeatingThemAsReceived) {
     }
 }
 
-TEST_F(BridgeTest, AnswersTheScreenshotPathWhateverTheArguments) {
+TEST_F(BridgeTest, AnswersEachCommandWhateverTheArguments) {
     for (const json& args : {json::object(), json{{"a", 1}}, json::array({1, 2}), json("text")}) {
-        EXPECT_EQ(request({{"command", "get_screenshot_path"}, {"args", args}}), ok(last_screenshot_path()));
+        SCOPED_TRACE(args.dump());
+        EXPECT_EQ(request({{"command", "get_screenshot_path"}, {"args", args}}), ok(screenshot_path));
+        EXPECT_EQ(request({{"command", "get_mouse_location"}, {"args", args}}), ok("-1920;7"));
     }
+    EXPECT_EQ(captures, 0);
+    EXPECT_EQ(request({{"command", "update_screenshot"}, {"args", json::object()}}), ok(screenshot_path));
+    EXPECT_EQ(captures, 1);
+    // The path travels as a JSON string: each backslash doubled, the letter as UTF-8.
+    EXPECT_NE(bridge.handle(page_origin, R"({"command":"get_screenshot_path"})").find(R"(C:\\Users\\ZoÃ«\\)"),
+              std::string::npos);
 }
 
 TEST_F(BridgeTest, RefusesOperationsOutsideTheAcceptedSetAndChangesNothing) {
@@ -154,10 +232,13 @@ TEST_F(BridgeTest, RejectsSizesAndPositionsThatAreNotNumbers) {
 }
 
 TEST_F(BridgeTest, ReportsMonitorsInPhysicalPixelsWithTheirScaleFactor) {
-    EXPECT_EQ(service("window", "current_monitor"), ok({{"name", "DUMMY1"},
+    EXPECT_EQ(service("window", "primary_monitor"), ok({{"name", "DUMMY1"},
                                                         {"position", {{"x", -1920}, {"y", 0}}},
                                                         {"size", {{"width", 1920}, {"height", 1080}}},
                                                         {"scale_factor", 1.25}}));
+    shell.all_monitors[1].primary = false;  // none flagged: the first one
+    EXPECT_EQ(service("window", "primary_monitor")["value"]["name"], "DUMMY0");
+    shell.all_monitors.clear();
     EXPECT_EQ(service("window", "primary_monitor"), ok(nullptr));
     EXPECT_EQ(service("window", "title"), ok("Tessivar"));
     EXPECT_EQ(service("window", "theme"), ok("dark"));
@@ -173,8 +254,8 @@ TEST_F(BridgeTest, RegistersHotkeysOncePerCombinationAndDeliversEachPress) {
 
     bridge.on_hotkey(1);
     bridge.on_hotkey(99);  // not ours: nothing
-    ASSERT_EQ(shell.delivered.size(), 1u);
-    EXPECT_EQ(json::parse(shell.delivered[0]), (json{{"event", "global_shortcut"}, {"payload", "Ctrl+Alt+A"}}));
+    ASSERT_EQ(scripts.size(), 1u);
+    EXPECT_EQ(event_of(scripts[0]), (json{{"event", "global_shortcut"}, {"payload", "Ctrl+Alt+A"}}));
 
     EXPECT_EQ(service("global_shortcut", "unregister", {{"shortcut", "Ctrl+Alt+A"}}), ok(nullptr));
     EXPECT_EQ(service("global_shortcut", "is_registered", {{"shortcut", "Ctrl+Alt+A"}}), ok(false));
@@ -193,14 +274,14 @@ TEST_F(BridgeTest, RejectsAHotkeyTheSystemRefusesOrCannotRead) {
 
 TEST_F(BridgeTest, EmitsEventsToListenersOnly) {
     EXPECT_EQ(service("event", "emit", {{"event", "ping"}, {"payload", 1}}), ok(nullptr));
-    EXPECT_TRUE(shell.delivered.empty());
+    EXPECT_TRUE(scripts.empty());
     const json id = service("event", "listen", {{"event", "ping"}})["value"];
-    service("event", "emit", {{"event", "ping"}, {"payload", {{"a", "</script>\""}}}});
-    ASSERT_EQ(shell.delivered.size(), 1u);
-    EXPECT_EQ(json::parse(shell.delivered[0]), (json{{"event", "ping"}, {"payload", {{"a", "</script>\""}}}}));
+    service("event", "emit", {{"event", "ping"}, {"payload", {{"a", "</script>\")\u2028"}}}});
+    ASSERT_EQ(scripts.size(), 1u);
+    EXPECT_EQ(event_of(scripts[0]), (json{{"event", "ping"}, {"payload", {{"a", "</script>\")\u2028"}}}}));
     service("event", "unlisten", {{"event", "ping"}, {"id", id}});
     service("event", "emit", {{"event", "ping"}});
-    EXPECT_EQ(shell.delivered.size(), 1u);
+    EXPECT_EQ(scripts.size(), 1u);
 }
 
 TEST_F(BridgeTest, OpensOnlyAddressesTheShellOpenPatternAdmits) {

@@ -77,7 +77,7 @@ TEST(PackagedAssets, EveryEntryDecompressesToItsServedBody) {
 
 TEST(PackagedAssets, TheDocumentCarriesThePolicyWithTheScriptHashes) {
     const HttpResponse response = serve_packaged_asset(page_url("/"));
-    const std::string expected = std::string(HostConfig{}.content_security_policy) + "; script-src 'self' " +
+    const std::string expected = std::string(HostConfig{}.origins.content_security_policy) + "; script-src 'self' " +
                                  std::string(packaged_script_hashes);
     EXPECT_EQ(response.headers.size(), 1u);
     EXPECT_EQ(header(response, "Content-Security-Policy"), expected);

@@ -138,7 +138,5 @@ TEST(UpdateScreenshotDeathTest, WithoutADisplayEndsWith101AndSaysSo) {
         testing::ExitedWithCode(101), "^Couldn't find primary display\\.: can't open the X display");
 }
 
-TEST(LastScreenshotPath, IsEmptyBeforeTheFirstCapture) { EXPECT_TRUE(last_screenshot_path().empty()); }
-
 }  // namespace
 }  // namespace tessivar

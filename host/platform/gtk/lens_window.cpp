@@ -1,14 +1,12 @@
 #include "lens_window.hpp"
 
 #include <gdk/gdkx.h>
-#include <webkit2/webkit2.h>
 
 #include <algorithm>
-#include <climits>
 
-#include "connection.hpp"
 #include "glib_handle.hpp"
 #include "icons.hpp"
+#include "monitors.hpp"
 
 namespace tessivar::gtk {
 namespace {
@@ -17,52 +15,6 @@ GdkPixbuf* pixbuf_from(const IconImage& icon) {
     // The icon data is static, so the pixbuf may borrow it.
     return gdk_pixbuf_new_from_data(reinterpret_cast<const guchar*>(icon.rgba.data()), GDK_COLORSPACE_RGB, TRUE, 8,
                                     int(icon.width), int(icon.height), int(icon.width * 4), nullptr, nullptr);
-}
-
-std::vector<x11::Monitor> list_monitors() {
-    auto display = x11::connection();
-    if (!display) return {};
-    auto monitors = x11::monitors(*display);
-    return monitors ? std::move(*monitors) : std::vector<x11::Monitor>{};
-}
-
-// Window and monitor positions reach the page in virtual-screen coordinates
-// (the primary monitor's corner is the origin), the same as the cursor's.
-ScreenPoint origin_of(const std::vector<x11::Monitor>& monitors) { return x11::virtual_screen_origin(monitors); }
-
-MonitorInfo describe(const x11::Monitor& monitor, ScreenPoint origin) {
-    // X11 has no per-monitor scaling: physical and logical pixels are the same.
-    return MonitorInfo{
-        monitor.name, {monitor.x - origin.x, monitor.y - origin.y}, {monitor.width, monitor.height}, 1.0};
-}
-
-int64_t overlap(const x11::Monitor& m, const GdkRectangle& r) {
-    const int64_t w = std::min<int64_t>(int64_t(m.x) + m.width, int64_t(r.x) + r.width) - std::max(m.x, r.x);
-    const int64_t h = std::min<int64_t>(int64_t(m.y) + m.height, int64_t(r.y) + r.height) - std::max(m.y, r.y);
-    return w > 0 && h > 0 ? w * h : 0;
-}
-
-int64_t distance_squared(const x11::Monitor& m, int64_t x, int64_t y) {
-    const int64_t right = int64_t(m.x) + m.width - 1, bottom = int64_t(m.y) + m.height - 1;
-    const int64_t dx = x < m.x ? m.x - x : x > right ? x - right : 0;
-    const int64_t dy = y < m.y ? m.y - y : y > bottom ? y - bottom : 0;
-    return dx * dx + dy * dy;
-}
-
-// The monitor holding the largest part of `rect` (root coordinates), else the
-// one nearest to its centre.
-const x11::Monitor* monitor_for(const std::vector<x11::Monitor>& monitors, const GdkRectangle& rect) {
-    const x11::Monitor* best = nullptr;
-    int64_t best_overlap = 0, best_distance = INT64_MAX;
-    for (const x11::Monitor& monitor : monitors) {
-        if (const int64_t shared = overlap(monitor, rect); shared > best_overlap) {
-            best = &monitor, best_overlap = shared;
-        } else if (best_overlap == 0) {
-            const int64_t distance = distance_squared(monitor, rect.x + rect.width / 2, rect.y + rect.height / 2);
-            if (distance < best_distance) best = &monitor, best_distance = distance;
-        }
-    }
-    return best;
 }
 
 // The window has no background of its own: each frame starts fully
@@ -77,8 +29,7 @@ gboolean clear_background(GtkWidget*, cairo_t* cairo, gpointer) {
 
 }  // namespace
 
-LensWindow::LensWindow(const WindowDefinition& definition)
-    : definition_(definition), hotkeys_(gdk_display_get_default()) {
+LensWindow::LensWindow(const WindowDefinition& definition) {
     window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(window_, std::string(definition.title).c_str());
     gtk_window_set_decorated(window_, definition.decorations);
@@ -101,15 +52,18 @@ LensWindow::LensWindow(const WindowDefinition& definition)
     fix_size(width_, height_);
     // Centred on the full rectangle of the monitor nearest to a new window,
     // which starts at the virtual screen's origin.
-    const auto monitors = list_monitors();
-    const ScreenPoint origin = origin_of(monitors);
-    if (const x11::Monitor* monitor = monitor_for(monitors, GdkRectangle{origin.x, origin.y, width_, height_})) {
-        x_ = monitor->x + (int(monitor->width) - width_) / 2;
-        y_ = monitor->y + (int(monitor->height) - height_) / 2;
+    const MonitorLayout layout = monitor_layout();
+    if (const auto monitor = monitor_for(layout, GdkRectangle{layout.origin.x, layout.origin.y, width_, height_})) {
+        x_ = layout.origin.x + monitor->position.x + (int(monitor->size.width) - width_) / 2;
+        y_ = layout.origin.y + monitor->position.y + (int(monitor->size.height) - height_) / 2;
     }
     gtk_window_move(window_, x_, y_);
     gtk_widget_realize(GTK_WIDGET(window_));
     place_hidden();
+}
+
+bool LensWindow::mapped() const {
+    return gtk_widget_get_window(GTK_WIDGET(window_)) && gtk_widget_get_mapped(GTK_WIDGET(window_));
 }
 
 void LensWindow::place_hidden() {
@@ -141,7 +95,7 @@ void LensWindow::fix_size(int width, int height) {
 gboolean LensWindow::on_map(GtkWidget*, GdkEvent*, gpointer data) {
     auto* self = static_cast<LensWindow*>(data);
     gtk_window_move(self->window_, self->x_, self->y_);
-    if (self->ignore_cursor_events_) self->set_ignore_cursor_events(true);
+    if (self->ignore_cursor_events_) (void)self->set_ignore_cursor_events(true);
     return FALSE;
 }
 
@@ -150,50 +104,27 @@ gboolean LensWindow::on_window_state(GtkWidget*, GdkEventWindowState* event, gpo
     return FALSE;
 }
 
-// X11 has no per-monitor scaling; GTK units are device pixels here.
-double LensWindow::scale_factor() { return 1.0; }
-
-PhysicalPoint LensWindow::inner_position() {
-    int x = x_, y = y_;
-    if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_)); gdk && gtk_widget_get_mapped(GTK_WIDGET(window_)))
-        gdk_window_get_origin(gdk, &x, &y);
-    const ScreenPoint origin = origin_of(list_monitors());
-    return {x - origin.x, y - origin.y};
-}
-
-PhysicalPoint LensWindow::outer_position() {
+WindowPlacement LensWindow::placement() const {
+    int inner_x = x_, inner_y = y_, width = width_, height = height_;
     GdkRectangle frame{x_, y_, width_, height_};
-    if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_)); gdk && gtk_widget_get_mapped(GTK_WIDGET(window_)))
+    if (mapped()) {
+        GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
+        gdk_window_get_origin(gdk, &inner_x, &inner_y);
         gdk_window_get_frame_extents(gdk, &frame);
-    const ScreenPoint origin = origin_of(list_monitors());
-    return {frame.x - origin.x, frame.y - origin.y};
-}
-
-PhysicalSize LensWindow::inner_size() {
-    int width = width_, height = height_;
+    }
     if (gtk_widget_get_realized(GTK_WIDGET(window_))) gtk_window_get_size(window_, &width, &height);
-    return {uint32_t(width), uint32_t(height)};
+    const ScreenPoint origin = monitor_layout().origin;
+    return {.inner_position = {inner_x - origin.x, inner_y - origin.y},
+            .outer_position = {frame.x - origin.x, frame.y - origin.y},
+            .inner_size = {uint32_t(width), uint32_t(height)},
+            .outer_size = {uint32_t(frame.width), uint32_t(frame.height)}};
 }
 
-PhysicalSize LensWindow::outer_size() {
-    GdkRectangle frame{x_, y_, width_, height_};
-    if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_)); gdk && gtk_widget_get_mapped(GTK_WIDGET(window_)))
-        gdk_window_get_frame_extents(gdk, &frame);
-    return {uint32_t(frame.width), uint32_t(frame.height)};
-}
-
-bool LensWindow::is_fullscreen() { return state_ & GDK_WINDOW_STATE_FULLSCREEN; }
-bool LensWindow::is_minimized() { return state_ & GDK_WINDOW_STATE_ICONIFIED; }
-bool LensWindow::is_maximized() { return state_ & GDK_WINDOW_STATE_MAXIMIZED; }
-bool LensWindow::is_decorated() { return gtk_window_get_decorated(window_); }
-bool LensWindow::is_resizable() { return definition_.resizable; }
-bool LensWindow::is_visible() { return gtk_widget_get_visible(GTK_WIDGET(window_)); }
-std::string LensWindow::title() { return gtk_window_get_title(window_); }
-
-Theme LensWindow::theme() {
-    gboolean dark = FALSE;
-    g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
-    return dark ? Theme::dark : Theme::light;
+WindowState LensWindow::state() const {
+    return {.visible = bool(gtk_widget_get_visible(GTK_WIDGET(window_))),
+            .minimized = (state_ & GDK_WINDOW_STATE_ICONIFIED) != 0,
+            .maximized = (state_ & GDK_WINDOW_STATE_MAXIMIZED) != 0,
+            .fullscreen = (state_ & GDK_WINDOW_STATE_FULLSCREEN) != 0};
 }
 
 Result<void> LensWindow::show() {
@@ -210,7 +141,7 @@ Result<void> LensWindow::hide() {
     return {};
 }
 
-Result<void> LensWindow::set_inner_size(PhysicalSize size) {
+Result<void> LensWindow::set_size(PhysicalSize size) {
     width_ = std::max(1, int(size.width));
     height_ = std::max(1, int(size.height));
     fix_size(width_, height_);
@@ -218,8 +149,8 @@ Result<void> LensWindow::set_inner_size(PhysicalSize size) {
     return {};
 }
 
-Result<void> LensWindow::set_outer_position(PhysicalPoint position) {
-    const ScreenPoint origin = origin_of(list_monitors());
+Result<void> LensWindow::set_position(PhysicalPoint position) {
+    const ScreenPoint origin = monitor_layout().origin;
     const int x = position.x + origin.x, y = position.y + origin.y;
     // The page places the window every frame, mostly where it already is;
     // an unchanged place costs the window manager and compositor nothing.
@@ -243,51 +174,6 @@ Result<void> LensWindow::set_ignore_cursor_events(bool ignore) {
         gdk_window_input_shape_combine_region(gdk, nullptr, 0, 0);
     }
     return {};
-}
-
-std::optional<MonitorInfo> LensWindow::current_monitor() {
-    // Where the page put the window, also while it is hidden.
-    const auto monitors = list_monitors();
-    const x11::Monitor* monitor = monitor_for(monitors, GdkRectangle{x_, y_, width_, height_});
-    if (!monitor) return std::nullopt;
-    return describe(*monitor, origin_of(monitors));
-}
-
-std::optional<MonitorInfo> LensWindow::primary_monitor() {
-    const auto monitors = list_monitors();
-    for (const x11::Monitor& monitor : monitors)
-        if (monitor.primary) return describe(monitor, origin_of(monitors));
-    if (monitors.empty()) return std::nullopt;
-    return describe(monitors.front(), origin_of(monitors));
-}
-
-std::vector<MonitorInfo> LensWindow::available_monitors() {
-    const auto monitors = list_monitors();
-    std::vector<MonitorInfo> described;
-    for (const x11::Monitor& monitor : monitors) described.push_back(describe(monitor, origin_of(monitors)));
-    return described;
-}
-
-Result<void> LensWindow::grab_hotkey(uint32_t id, const Hotkey& hotkey) { return hotkeys_.grab(id, hotkey); }
-void LensWindow::release_hotkey(uint32_t id) { hotkeys_.release(id); }
-
-Result<void> LensWindow::open_address(const std::string& address) {
-    GError* raw = nullptr;
-    if (!g_app_info_launch_default_for_uri(address.c_str(), nullptr, &raw)) {
-        GErrorPtr error{raw};
-        return fail(error ? error->message : "no handler for the address");
-    }
-    return {};
-}
-
-void LensWindow::deliver_to_page(const std::string& event_json) {
-    if (page_sink_) page_sink_(event_json);
-}
-
-std::string LensWindow::shell_version() {
-    return "gtk " + std::to_string(gtk_get_major_version()) + "." + std::to_string(gtk_get_minor_version()) +
-           ", webkitgtk " + std::to_string(webkit_get_major_version()) + "." +
-           std::to_string(webkit_get_minor_version());
 }
 
 }  // namespace tessivar::gtk

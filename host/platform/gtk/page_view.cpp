@@ -4,6 +4,7 @@
 
 #include "asset_server.hpp"
 #include "glib_handle.hpp"
+#include "url_path.hpp"
 
 namespace tessivar::gtk {
 namespace {
@@ -42,7 +43,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     const auto* channel = static_cast<Channel*>(data);
     // The message channel does not name its sender. The page's policy keeps
     // frames of other origins out, so the sender is the document the view shows.
-    const std::string origin = origin_of(webkit_web_view_get_uri(channel->view));
+    const char* uri = webkit_web_view_get_uri(channel->view);
+    const std::string_view origin = origin_of(uri ? uri : "");
     GCharPtr request{jsc_value_to_json(message, 0)};
     const std::string answer = channel->bridge->handle(origin, request ? request.get() : "");
     GObjectPtr<JSCValue> value{jsc_value_new_from_json(jsc_value_get_context(message), answer.c_str())};
@@ -61,15 +63,6 @@ void trim_settings(WebKitSettings* settings) {
 
 }  // namespace
 
-std::string origin_of(const char* uri) {
-    if (!uri) return {};
-    const std::string text(uri);
-    const size_t scheme_end = text.find("://");
-    if (scheme_end == std::string::npos) return {};
-    const size_t host_end = text.find_first_of("/?#", scheme_end + 3);
-    return text.substr(0, host_end);
-}
-
 Result<GtkWidget*> create_page_view(const HostConfig& config, Bridge& bridge) {
     GObjectPtr<WebKitWebsiteDataManager> data{webkit_website_data_manager_new_ephemeral()};
     GObjectPtr<WebKitWebContext> context{
@@ -78,15 +71,16 @@ Result<GtkWidget*> create_page_view(const HostConfig& config, Bridge& bridge) {
     webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
-    for (std::string_view scheme : {page_scheme, local_file_scheme}) {
+    const WebOrigins& origins = config.origins;
+    for (std::string_view scheme : {origins.page_scheme, origins.local_file_scheme}) {
         const std::string name(scheme);
         webkit_security_manager_register_uri_scheme_as_secure(security, name.c_str());
         webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name.c_str());
     }
-    webkit_web_context_register_uri_scheme(context.get(), std::string(page_scheme).c_str(), on_page_request, nullptr,
-                                           nullptr);
-    webkit_web_context_register_uri_scheme(context.get(), std::string(local_file_scheme).c_str(), on_local_file_request,
+    webkit_web_context_register_uri_scheme(context.get(), std::string(origins.page_scheme).c_str(), on_page_request,
                                            nullptr, nullptr);
+    webkit_web_context_register_uri_scheme(context.get(), std::string(origins.local_file_scheme).c_str(),
+                                           on_local_file_request, nullptr, nullptr);
 
     GObjectPtr<WebKitUserContentManager> content{webkit_user_content_manager_new()};
     GtkWidget* widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
@@ -106,15 +100,14 @@ Result<GtkWidget*> create_page_view(const HostConfig& config, Bridge& bridge) {
     const GdkRGBA transparent{0, 0, 0, 0};
     webkit_web_view_set_background_color(view, &transparent);
 
-    const std::string entry = std::string(page_origin) + "/" + std::string(config.page_entry);
+    bridge.connect_page([view](const std::string& script) {
+        webkit_web_view_evaluate_javascript(view, script.c_str(), gssize(script.size()), nullptr, nullptr, nullptr,
+                                            nullptr, nullptr);
+    });
+
+    const std::string entry = std::string(origins.page_origin) + "/" + std::string(config.page_entry);
     webkit_web_view_load_uri(view, entry.c_str());
     return widget;
-}
-
-void send_to_page(GtkWidget* view, const std::string& event_json) {
-    const std::string script = "window.__tessivar__ && window.__tessivar__.emit(" + event_json + ")";
-    webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), script.c_str(), gssize(script.size()), nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
 }
 
 }  // namespace tessivar::gtk

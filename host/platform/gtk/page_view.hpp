@@ -9,14 +9,9 @@
 
 namespace tessivar::gtk {
 
-// Creates the web view, registers the schemes and the message handler, and
-// starts loading the page entry.
+// Creates the web view, registers the schemes and the message handler, hands
+// the bridge its way of running page scripts, and starts loading the page
+// entry. The view lives as long as the window that will hold it.
 Result<GtkWidget*> create_page_view(const HostConfig& config, Bridge& bridge);
-
-// Runs window.__tessivar__.emit(event) in the page.
-void send_to_page(GtkWidget* view, const std::string& event_json);
-
-// "scheme://host[:port]" of `uri`, or "" when it has none.
-std::string origin_of(const char* uri);
 
 }  // namespace tessivar::gtk

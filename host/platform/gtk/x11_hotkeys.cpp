@@ -5,7 +5,7 @@
 #include <gdk/gdkx.h>
 
 #include <array>
-#include <cctype>
+#include <string>
 
 namespace tessivar::gtk {
 namespace {
@@ -24,31 +24,22 @@ unsigned x11_modifiers(uint32_t modifiers) {
     return mask;
 }
 
-KeySym keysym_for(const std::string& key) {
-    if (key.size() == 1) {
-        const char c = char(std::tolower(static_cast<unsigned char>(key[0])));
-        return XStringToKeysym(std::string(1, c).c_str());
+KeySym keysym_for(Key key) {
+    static constexpr std::array<KeySym, 15> named{XK_space,     XK_Return, XK_Escape, XK_Tab,  XK_BackSpace,
+                                                  XK_Delete,    XK_Insert, XK_Home,   XK_End,  XK_Page_Up,
+                                                  XK_Page_Down, XK_Up,     XK_Down,   XK_Left, XK_Right};
+    const unsigned offset = key_offset(key);
+    switch (key_run(key)) {
+        case KeyRun::letter:
+            return XK_a + offset;
+        case KeyRun::digit:
+            return XK_0 + offset;
+        case KeyRun::function:
+            return XK_F1 + offset;
+        case KeyRun::named:
+            break;
     }
-    static const std::array<std::pair<const char*, KeySym>, 15> named{{
-        {"Space", XK_space},
-        {"Enter", XK_Return},
-        {"Escape", XK_Escape},
-        {"Tab", XK_Tab},
-        {"Backspace", XK_BackSpace},
-        {"Delete", XK_Delete},
-        {"Insert", XK_Insert},
-        {"Home", XK_Home},
-        {"End", XK_End},
-        {"PageUp", XK_Page_Up},
-        {"PageDown", XK_Page_Down},
-        {"Up", XK_Up},
-        {"Down", XK_Down},
-        {"Left", XK_Left},
-        {"Right", XK_Right},
-    }};
-    for (const auto& [name, keysym] : named)
-        if (key == name) return keysym;
-    return XStringToKeysym(key.c_str());  // "F1".."F24"
+    return named[offset];
 }
 
 }  // namespace
@@ -70,7 +61,7 @@ Result<void> X11Hotkeys::grab(uint32_t id, const Hotkey& hotkey) {
     Display* x = GDK_DISPLAY_XDISPLAY(display_);
     const KeySym keysym = keysym_for(hotkey.key);
     const KeyCode keycode = keysym == NoSymbol ? 0 : XKeysymToKeycode(x, keysym);
-    if (keycode == 0) return fail("no key for " + hotkey.key + " on this keyboard");
+    if (keycode == 0) return fail("no key for " + std::string(key_name(hotkey.key)) + " on this keyboard");
 
     const Grab grab{keycode, x11_modifiers(hotkey.modifiers)};
     gdk_x11_display_error_trap_push(display_);

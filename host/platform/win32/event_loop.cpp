@@ -1,5 +1,7 @@
 #include "event_loop.hpp"
 
+#include <string>
+
 #include "errors.hpp"
 
 namespace tessivar::win32 {
@@ -31,15 +33,15 @@ Result<std::unique_ptr<EventLoop>> EventLoop::create() {
     return loop;
 }
 
-int EventLoop::run() {
-    MSG message;
+Error EventLoop::run() {
+    MSG message{};
     BOOL got;
     while ((got = GetMessageW(&message, nullptr, 0, 0)) != 0) {
-        if (got == -1) break;
+        if (got == -1) return last_error("GetMessageW");
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    return static_cast<int>(message.wParam);
+    return Error{"the event loop ended with status " + std::to_string(message.wParam)};
 }
 
 LRESULT CALLBACK EventLoop::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

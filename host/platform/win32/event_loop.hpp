@@ -29,8 +29,9 @@ public:
 
     static constexpr UINT tray_message = WM_APP + 1;
 
-    // Dispatches messages until WM_QUIT; returns its exit code.
-    int run();
+    // Dispatches messages. The program ends from inside the loop; it returns
+    // only when a WM_QUIT stops it (test drivers) or the message queue fails.
+    Error run();
 
 private:
     EventLoop() = default;

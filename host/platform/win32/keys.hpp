@@ -2,7 +2,6 @@
 #include <windows.h>
 
 #include "hotkey.hpp"
-#include "result.hpp"
 
 namespace tessivar::win32 {
 
@@ -12,6 +11,6 @@ struct NativeHotkey {
 };
 
 // The RegisterHotKey form of a hotkey, without key repeat.
-Result<NativeHotkey> native_hotkey(const Hotkey& hotkey);
+NativeHotkey native_hotkey(const Hotkey& hotkey);
 
 }  // namespace tessivar::win32

@@ -20,7 +20,8 @@ std::optional<MonitorInfo> describe(HMONITOR monitor) {
     return MonitorInfo{utf8_lossy(info.szDevice),
                        {r.left, r.top},
                        {static_cast<uint32_t>(r.right - r.left), static_cast<uint32_t>(r.bottom - r.top)},
-                       monitor_dpi(monitor) / double(USER_DEFAULT_SCREEN_DPI)};
+                       monitor_dpi(monitor) / double(USER_DEFAULT_SCREEN_DPI),
+                       (info.dwFlags & MONITORINFOF_PRIMARY) != 0};
 }
 
 BOOL CALLBACK collect(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
@@ -43,41 +44,25 @@ double Win32Shell::scale_factor() {
     return monitor_dpi(MonitorFromWindow(hwnd(), MONITOR_DEFAULTTONEAREST)) / double(USER_DEFAULT_SCREEN_DPI);
 }
 
-PhysicalPoint Win32Shell::inner_position() {
-    POINT origin{0, 0};
-    ClientToScreen(hwnd(), &origin);
-    return {origin.x, origin.y};
+WindowPlacement Win32Shell::placement() {
+    POINT client_origin{0, 0};
+    ClientToScreen(hwnd(), &client_origin);
+    RECT client{};
+    GetClientRect(hwnd(), &client);
+    RECT outer{};
+    GetWindowRect(hwnd(), &outer);
+    return {.inner_position = {client_origin.x, client_origin.y},
+            .outer_position = {outer.left, outer.top},
+            .inner_size = size_of(client),
+            .outer_size = size_of(outer)};
 }
 
-PhysicalPoint Win32Shell::outer_position() {
-    RECT r{};
-    GetWindowRect(hwnd(), &r);
-    return {r.left, r.top};
-}
-
-PhysicalSize Win32Shell::inner_size() {
-    RECT r{};
-    GetClientRect(hwnd(), &r);
-    return size_of(r);
-}
-
-PhysicalSize Win32Shell::outer_size() {
-    RECT r{};
-    GetWindowRect(hwnd(), &r);
-    return size_of(r);
-}
-
-bool Win32Shell::is_fullscreen() { return false; }  // the window never enters a fullscreen mode
-bool Win32Shell::is_minimized() { return IsIconic(hwnd()); }
-bool Win32Shell::is_maximized() { return IsZoomed(hwnd()); }
-bool Win32Shell::is_decorated() { return (GetWindowLongPtrW(hwnd(), GWL_STYLE) & WS_CAPTION) == WS_CAPTION; }
-bool Win32Shell::is_resizable() { return (GetWindowLongPtrW(hwnd(), GWL_STYLE) & WS_THICKFRAME) != 0; }
-bool Win32Shell::is_visible() { return IsWindowVisible(hwnd()); }
-
-std::string Win32Shell::title() {
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd())) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(hwnd(), text.data(), static_cast<int>(text.size()))));
-    return utf8_lossy(text);
+WindowState Win32Shell::state() {
+    // The window never enters a fullscreen mode.
+    return {.visible = IsWindowVisible(hwnd()) != FALSE,
+            .minimized = IsIconic(hwnd()) != FALSE,
+            .maximized = IsZoomed(hwnd()) != FALSE,
+            .fullscreen = false};
 }
 
 Theme Win32Shell::theme() {
@@ -100,7 +85,7 @@ Result<void> Win32Shell::hide() {
     return {};
 }
 
-Result<void> Win32Shell::set_inner_size(PhysicalSize size) {
+Result<void> Win32Shell::set_size(PhysicalSize size) {
     RECT r{0, 0, static_cast<LONG>(size.width), static_cast<LONG>(size.height)};
     AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd(), GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongPtrW(hwnd(), GWL_EXSTYLE)));
@@ -110,7 +95,7 @@ Result<void> Win32Shell::set_inner_size(PhysicalSize size) {
     return {};
 }
 
-Result<void> Win32Shell::set_outer_position(PhysicalPoint position) {
+Result<void> Win32Shell::set_position(PhysicalPoint position) {
     if (!SetWindowPos(hwnd(), nullptr, position.x, position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE))
         return std::unexpected(last_error("SetWindowPos"));
     return {};
@@ -130,41 +115,32 @@ std::optional<MonitorInfo> Win32Shell::current_monitor() {
     return describe(MonitorFromWindow(hwnd(), MONITOR_DEFAULTTONEAREST));
 }
 
-std::optional<MonitorInfo> Win32Shell::primary_monitor() {
-    return describe(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
-}
-
-std::vector<MonitorInfo> Win32Shell::available_monitors() {
+std::vector<MonitorInfo> Win32Shell::monitors() {
     std::vector<MonitorInfo> monitors;
     EnumDisplayMonitors(nullptr, nullptr, collect, reinterpret_cast<LPARAM>(&monitors));
     return monitors;
 }
 
-Result<void> Win32Shell::grab_hotkey(uint32_t id, const Hotkey& hotkey) {
-    auto native = native_hotkey(hotkey);
-    if (!native) return std::unexpected(native.error());
-    if (!RegisterHotKey(loop_.window(), static_cast<int>(id), native->modifiers, native->virtual_key))
+Result<void> Win32Shell::register_hotkey(uint32_t id, const Hotkey& hotkey) {
+    const NativeHotkey native = native_hotkey(hotkey);
+    if (!RegisterHotKey(loop_.window(), static_cast<int>(id), native.modifiers, native.virtual_key))
         return std::unexpected(last_error("RegisterHotKey"));
     hotkeys_.push_back(id);
     return {};
 }
 
-void Win32Shell::release_hotkey(uint32_t id) {
+void Win32Shell::unregister_hotkey(uint32_t id) {
     UnregisterHotKey(loop_.window(), static_cast<int>(id));
     std::erase(hotkeys_, id);
 }
 
-Result<void> Win32Shell::open_address(const std::string& address) {
+Result<void> Win32Shell::open_url(const std::string& address) {
     const std::wstring target = wide_from_utf8(address);
     const auto result =
         reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     // ShellExecuteW reports success with a value above 32.
     if (result <= 32) return std::unexpected(system_error("ShellExecuteW", static_cast<uint32_t>(result)));
     return {};
-}
-
-void Win32Shell::deliver_to_page(const std::string& event_json) {
-    if (web_view_) web_view_->run_script("window.__tessivar__.emit(" + event_json + ")");
 }
 
 std::string Win32Shell::shell_version() { return std::string("win32 ") + std::string(HostConfig{}.version); }

@@ -1,25 +1,12 @@
 // Cursor and monitor lookup through Xlib (XQueryPointer) and RandR 1.5.
 #include <cstdint>
-#include <limits>
+#include <vector>
 
 #include "connection.hpp"
 #include "display.hpp"
+#include "monitor_geometry.hpp"
 
 namespace tessivar::platform {
-namespace {
-
-// Squared distance from a point to a rectangle; 0 inside it.
-int64_t distance_squared(int64_t x, int64_t y, const x11::Monitor& monitor) {
-    const int64_t left = monitor.x;
-    const int64_t top = monitor.y;
-    const int64_t right = left + monitor.width;  // exclusive
-    const int64_t bottom = top + monitor.height;
-    const int64_t dx = x < left ? left - x : (x >= right ? x - right + 1 : 0);
-    const int64_t dy = y < top ? top - y : (y >= bottom ? y - bottom + 1 : 0);
-    return dx * dx + dy * dy;
-}
-
-}  // namespace
 
 ScreenPoint cursor_position() {
     auto display = x11::connection();
@@ -49,20 +36,11 @@ uint32_t monitor_index_at(ScreenPoint point) {
     if (!monitors) return 0;
 
     const ScreenPoint origin = x11::virtual_screen_origin(*monitors);
-    const int64_t x = int64_t(point.x) + origin.x;
-    const int64_t y = int64_t(point.y) + origin.y;
-    // The first containing monitor wins; else the nearest, earlier on ties.
-    uint32_t nearest = static_cast<uint32_t>(monitors->size());
-    int64_t nearest_distance = std::numeric_limits<int64_t>::max();
-    for (uint32_t i = 0; i < monitors->size(); ++i) {
-        const int64_t distance = distance_squared(x, y, (*monitors)[i]);
-        if (distance < nearest_distance) {
-            nearest = i;
-            nearest_distance = distance;
-        }
-        if (distance == 0) break;
-    }
-    return nearest;
+    std::vector<ScreenRect> rects;
+    rects.reserve(monitors->size());
+    for (const x11::Monitor& monitor : *monitors)
+        rects.push_back({monitor.x, monitor.y, monitor.width, monitor.height});
+    return static_cast<uint32_t>(nearest_rect(rects, int64_t(point.x) + origin.x, int64_t(point.y) + origin.y));
 }
 
 Result<std::vector<DisplayDescription>> list_displays() {

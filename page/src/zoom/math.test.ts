@@ -69,8 +69,17 @@ describe('the smoothing', () => {
     expect(smooth(state, 1)).toEqual({ currentLevel: 2.7, smoothedOrigin: state.targetOrigin });
   });
 
-  it('computes lerp as a × (1 − k) + b × k', () => {
-    expect(lerp(0.1, 0.2, 0.3)).toBe(0.1 * 0.7 + 0.2 * 0.3);
+  // 164.21238663391068 + (14477.443027724801 − 164.21238663391068) × 1 misses b
+  // by one ulp; the end points must be met exactly.
+  it.each([
+    [164.21238663391068, 14477.443027724801, 1, 14477.443027724801],
+    [164.21238663391068, 14477.443027724801, 0, 164.21238663391068],
+    [-123.45, 1e7 / 3, 1, 1e7 / 3],
+    [2, 4, 0.5, 3],
+    [0, 10, 0.25, 2.5],
+    [10, 0, 0.25, 7.5],
+  ])('lerp(%d, %d, %d) is %d', (a, b, k, expected) => {
+    expect(lerp(a, b, k)).toBe(expected);
   });
 });
 

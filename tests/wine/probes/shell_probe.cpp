@@ -11,6 +11,7 @@
 #include "hotkey.hpp"
 #include "icons.hpp"
 #include "lens_window.hpp"
+#include "text.hpp"
 #include "tray.hpp"
 #include "tray_icon.hpp"
 #include "win32_shell.hpp"
@@ -58,7 +59,8 @@ int run_tray() {
         on_tray_event(event);
     }));
     print("ready");
-    return loop->run();
+    loop->run();
+    return 0;
 }
 
 std::string rect_text(const RECT& r) {
@@ -72,6 +74,9 @@ int run_window() {
     auto window = need(win32::LensWindow::create(HostConfig{}.window, window_icon));
     win32::Win32Shell shell(*loop, *window);
     const HWND hwnd = window->handle();
+    const auto style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+    std::wstring title(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    title.resize(static_cast<size_t>(GetWindowTextW(hwnd, title.data(), static_cast<int>(title.size()))));
     RECT bounds{};
     GetWindowRect(hwnd, &bounds);
     MONITORINFO monitor{};
@@ -81,12 +86,12 @@ int run_window() {
     print("exstyle " + hex(static_cast<uint64_t>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE))));
     print("bounds " + rect_text(bounds));
     print("monitor " + rect_text(monitor.rcMonitor));
-    print("title " + shell.title());
-    print(std::string("visible ") + (shell.is_visible() ? "1" : "0"));
-    print(std::string("decorated ") + (shell.is_decorated() ? "1" : "0"));
-    print(std::string("resizable ") + (shell.is_resizable() ? "1" : "0"));
+    print("title " + win32::utf8_lossy(title));
+    print(std::string("visible ") + (shell.state().visible ? "1" : "0"));
+    print(std::string("decorated ") + ((style & WS_CAPTION) == WS_CAPTION ? "1" : "0"));
+    print(std::string("resizable ") + ((style & WS_THICKFRAME) != 0 ? "1" : "0"));
     need(shell.show());
-    print(std::string("shown ") + (shell.is_visible() ? "1" : "0"));
+    print(std::string("shown ") + (shell.state().visible ? "1" : "0"));
     print(std::string("foreground ") + (GetForegroundWindow() == hwnd ? "1" : "0"));
     return 0;
 }
@@ -97,15 +102,16 @@ int run_hotkeys() {
     auto loop = need(win32::EventLoop::create());
     auto window = need(win32::LensWindow::create(HostConfig{}.window, window_icon));
     win32::Win32Shell shell(*loop, *window);
-    need(shell.grab_hotkey(1, need(parse_hotkey("Ctrl+Alt+A"))));
-    need(shell.grab_hotkey(2, need(parse_hotkey("Ctrl+Alt+Q"))));
+    need(shell.register_hotkey(1, need(parse_hotkey("Ctrl+Alt+A"))));
+    need(shell.register_hotkey(2, need(parse_hotkey("Ctrl+Alt+Q"))));
     loop->on_hotkey([](uint32_t id) {
         print("hotkey " + std::to_string(id));
         if (id == 2) PostQuitMessage(0);
     });
     need(shell.show());
     print("ready");
-    return loop->run();
+    loop->run();
+    return 0;
 }
 
 }  // namespace

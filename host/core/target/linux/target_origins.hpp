@@ -1,0 +1,5 @@
+#pragma once
+// Picked by host/CMakeLists.txt for the Linux build.
+namespace tessivar {
+inline constexpr const WebOrigins& target_origins = linux_origins;
+}  // namespace tessivar

@@ -1,0 +1,5 @@
+#pragma once
+// Picked by host/CMakeLists.txt for the Windows build.
+namespace tessivar {
+inline constexpr const WebOrigins& target_origins = windows_origins;
+}  // namespace tessivar

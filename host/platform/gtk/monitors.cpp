@@ -1,0 +1,59 @@
+#include "monitors.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "monitor_geometry.hpp"
+
+namespace tessivar::gtk {
+namespace {
+
+MonitorInfo describe(const x11::Monitor& monitor, ScreenPoint origin) {
+    // X11 has no per-monitor scaling: physical and logical pixels are the same.
+    return MonitorInfo{monitor.name,
+                       {monitor.x - origin.x, monitor.y - origin.y},
+                       {monitor.width, monitor.height},
+                       1.0,
+                       monitor.primary};
+}
+
+int64_t overlap(const x11::Monitor& m, const GdkRectangle& r) {
+    const int64_t w = std::min<int64_t>(int64_t(m.x) + m.width, int64_t(r.x) + r.width) - std::max(m.x, r.x);
+    const int64_t h = std::min<int64_t>(int64_t(m.y) + m.height, int64_t(r.y) + r.height) - std::max(m.y, r.y);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+}  // namespace
+
+MonitorLayout monitor_layout() {
+    auto display = x11::connection();
+    if (!display) return {};
+    auto monitors = x11::monitors(*display);
+    if (!monitors) return {};
+    const ScreenPoint origin = x11::virtual_screen_origin(*monitors);
+    return {std::move(*monitors), origin};
+}
+
+std::optional<MonitorInfo> monitor_for(const MonitorLayout& layout, const GdkRectangle& rect) {
+    const x11::Monitor* best = nullptr;
+    int64_t best_overlap = 0, best_distance = std::numeric_limits<int64_t>::max();
+    for (const x11::Monitor& monitor : layout.monitors) {
+        if (const int64_t shared = overlap(monitor, rect); shared > best_overlap) {
+            best = &monitor, best_overlap = shared;
+        } else if (best_overlap == 0) {
+            const int64_t distance = distance_squared(rect.x + rect.width / 2, rect.y + rect.height / 2,
+                                                      {monitor.x, monitor.y, monitor.width, monitor.height});
+            if (distance < best_distance) best = &monitor, best_distance = distance;
+        }
+    }
+    if (!best) return std::nullopt;
+    return describe(*best, layout.origin);
+}
+
+std::vector<MonitorInfo> describe_monitors(const MonitorLayout& layout) {
+    std::vector<MonitorInfo> described;
+    for (const x11::Monitor& monitor : layout.monitors) described.push_back(describe(monitor, layout.origin));
+    return described;
+}
+
+}  // namespace tessivar::gtk

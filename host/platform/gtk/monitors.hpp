@@ -1,0 +1,29 @@
+#pragma once
+// The monitors as the page sees them: RandR monitors moved into
+// virtual-screen coordinates, where the primary monitor's corner is the
+// origin, the same as the cursor's.
+#include <gdk/gdk.h>
+
+#include <optional>
+#include <vector>
+
+#include "connection.hpp"
+#include "shell_platform.hpp"
+
+namespace tessivar::gtk {
+
+struct MonitorLayout {
+    std::vector<x11::Monitor> monitors;  // root-window coordinates
+    ScreenPoint origin;                  // the virtual screen's origin in root coordinates
+};
+
+// Empty when the display cannot be asked.
+MonitorLayout monitor_layout();
+
+// The monitor holding the largest part of `rect` (root coordinates), else the
+// one nearest to its centre; nothing when there are no monitors.
+std::optional<MonitorInfo> monitor_for(const MonitorLayout& layout, const GdkRectangle& rect);
+
+std::vector<MonitorInfo> describe_monitors(const MonitorLayout& layout);
+
+}  // namespace tessivar::gtk
