@@ -36,9 +36,9 @@ constexpr std::array<std::pair<std::string_view, Modifier>, 11> modifier_names{{
 }};
 
 // In the order of the named keys of Key, from Key::space.
-constexpr std::array<std::string_view, 15> named_keys{"Space",    "Enter",  "Escape", "Tab",  "Backspace",
-                                                      "Delete",   "Insert", "Home",   "End",  "PageUp",
-                                                      "PageDown", "Up",     "Down",   "Left", "Right"};
+constexpr std::array<std::string_view, named_key_count> named_keys{"Space",    "Enter",  "Escape", "Tab",  "Backspace",
+                                                                   "Delete",   "Insert", "Home",   "End",  "PageUp",
+                                                                   "PageDown", "Up",     "Down",   "Left", "Right"};
 constexpr std::array<std::string_view, 24> function_keys{"F1",  "F2",  "F3",  "F4",  "F5",  "F6",  "F7",  "F8",
                                                          "F9",  "F10", "F11", "F12", "F13", "F14", "F15", "F16",
                                                          "F17", "F18", "F19", "F20", "F21", "F22", "F23", "F24"};
@@ -67,27 +67,6 @@ Result<Key> key_of(std::string_view part) {
 }
 
 }  // namespace
-
-KeyRun key_run(Key key) {
-    if (key < Key::digit_0) return KeyRun::letter;
-    if (key < Key::f1) return KeyRun::digit;
-    if (key < Key::space) return KeyRun::function;
-    return KeyRun::named;
-}
-
-unsigned key_offset(Key key) {
-    switch (key_run(key)) {
-        case KeyRun::letter:
-            return unsigned(key) - unsigned(Key::a);
-        case KeyRun::digit:
-            return unsigned(key) - unsigned(Key::digit_0);
-        case KeyRun::function:
-            return unsigned(key) - unsigned(Key::f1);
-        case KeyRun::named:
-            break;
-    }
-    return unsigned(key) - unsigned(Key::space);
-}
 
 std::string_view key_name(Key key) {
     const unsigned offset = key_offset(key);

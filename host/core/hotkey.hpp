@@ -2,6 +2,8 @@
 // Shortcut texts such as "Ctrl+Alt+A": modifier names and one key, joined by
 // "+", read once into modifiers and a key code that each backend maps to its
 // own codes.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -28,12 +30,51 @@ enum class Key : uint8_t {
     // clang-format on
 };
 
+inline constexpr size_t named_key_count = size_t(Key::right) - size_t(Key::space) + 1;
+
 enum class KeyRun { letter, digit, function, named };
 
-// Which run `key` belongs to and its offset from the run's first key (Key::a,
-// Key::digit_0, Key::f1); the offset of a named key is its own value.
-KeyRun key_run(Key key);
-unsigned key_offset(Key key);
+// Which run `key` belongs to.
+constexpr KeyRun key_run(Key key) {
+    if (key < Key::digit_0) return KeyRun::letter;
+    if (key < Key::f1) return KeyRun::digit;
+    if (key < Key::space) return KeyRun::function;
+    return KeyRun::named;
+}
+
+// The offset of `key` from its run's first key (Key::a, Key::digit_0,
+// Key::f1, Key::space).
+constexpr unsigned key_offset(Key key) {
+    constexpr Key firsts[] = {Key::a, Key::digit_0, Key::f1, Key::space};
+    return unsigned(key) - unsigned(firsts[size_t(key_run(key))]);
+}
+
+// A backend's key codes: its code of Key::a, Key::digit_0 and Key::f1, each
+// run being consecutive codes, and its code of each named key in Key order.
+template <class Code>
+struct KeyCodes {
+    Code letter_a;
+    Code digit_0;
+    Code f1;
+    std::array<Code, named_key_count> named;
+};
+
+// The backend's code of `key`.
+template <class Code>
+constexpr Code native_key(Key key, const KeyCodes<Code>& codes) {
+    const unsigned offset = key_offset(key);
+    switch (key_run(key)) {
+        case KeyRun::letter:
+            return Code(codes.letter_a + offset);
+        case KeyRun::digit:
+            return Code(codes.digit_0 + offset);
+        case KeyRun::function:
+            return Code(codes.f1 + offset);
+        case KeyRun::named:
+            break;
+    }
+    return codes.named[offset];
+}
 
 // "A", "7", "F12", "PageUp": the name a shortcut text uses for the key.
 std::string_view key_name(Key key);

@@ -171,7 +171,7 @@ TEST_F(BridgeTest, AnswersEachCommandWhateverTheArguments) {
     EXPECT_EQ(request({{"command", "update_screenshot"}, {"args", json::object()}}), ok(screenshot_path));
     EXPECT_EQ(captures, 1);
     // The path travels as a JSON string: each backslash doubled, the letter as UTF-8.
-    EXPECT_NE(bridge.handle(page_origin, R"({"command":"get_screenshot_path"})").find(R"(C:\\Users\\ZoÃ«\\)"),
+    EXPECT_NE(bridge.handle(page_origin, R"({"command":"get_screenshot_path"})").find("C:\\\\Users\\\\Zo\xC3\xAB\\\\"),
               std::string::npos);
 }
 

@@ -87,6 +87,28 @@ TEST(PackagedAssets, TheDocumentCarriesThePolicyWithTheScriptHashes) {
     EXPECT_TRUE(std::regex_match(std::string(packaged_script_hashes), script_then_empty_text));
 }
 
+TEST(PackagedAssets, EachPlatformServesItsOwnOriginsWithAPolicyNamingItsLocalFileOrigin) {
+    struct Case {
+        const WebOrigins& origins;
+        std::string_view other_page_origin;
+    };
+    for (const Case& c :
+         {Case{linux_origins, windows_origins.page_origin}, Case{windows_origins, linux_origins.page_origin}}) {
+        SCOPED_TRACE(std::string(c.origins.page_origin));
+        const HttpResponse document = serve_packaged_asset(std::string(c.origins.page_origin) + "/", c.origins);
+        EXPECT_EQ(document.status, 200);
+        EXPECT_EQ(document.media_type, "text/html");
+        const std::string policy = header(document, "Content-Security-Policy");
+        EXPECT_TRUE(policy.starts_with("default-src 'self'; img-src 'self' asset: " +
+                                       std::string(c.origins.local_file_origin) + "; script-src 'self' "))
+            << policy;
+        EXPECT_EQ(serve_packaged_asset(std::string(c.other_page_origin) + "/", c.origins).status, 400);
+        EXPECT_EQ(serve_local_file(std::string(c.origins.local_file_origin) + "/%2Fno%2Fsuch%2Ffile", c.origins).status,
+                  404);
+        EXPECT_EQ(serve_local_file(std::string(c.origins.page_origin) + "/%2Fno%2Fsuch%2Ffile", c.origins).status, 400);
+    }
+}
+
 TEST(PackagedAssets, OnlyTheDocumentHasAHeader) {
     for (const auto& asset : packaged_assets) {
         if (asset.path == "/index.html") continue;

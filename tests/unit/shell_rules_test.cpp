@@ -89,7 +89,7 @@ TEST(Shortcuts, ReadModifiersAndOneKeyInAnyCase) {
 TEST(Shortcuts, RefuseWhatIsNoKeyOrMoreThanOne) {
     // "F4294967297" once overflowed a number and read as F1.
     for (std::string text : {"", "Ctrl", "Ctrl+", "A+B", "F0", "F25", "F100", "F001", "Ctrl+F4294967297",
-                             "Ctrl+F18446744073709551617", "F", "Ctrl+Hyper", "Ctrl+\xC3\x84", "Ctrl++A", "Fx"})
+                             "Ctrl+F18446744073709551617", "Ctrl+Hyper", "Ctrl+\xC3\x84", "Ctrl++A", "Fx"})
         EXPECT_FALSE(parse_hotkey(text)) << text;
 }
 

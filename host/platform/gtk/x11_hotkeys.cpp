@@ -24,23 +24,13 @@ unsigned x11_modifiers(uint32_t modifiers) {
     return mask;
 }
 
-KeySym keysym_for(Key key) {
-    static constexpr std::array<KeySym, 15> named{XK_space,     XK_Return, XK_Escape, XK_Tab,  XK_BackSpace,
-                                                  XK_Delete,    XK_Insert, XK_Home,   XK_End,  XK_Page_Up,
-                                                  XK_Page_Down, XK_Up,     XK_Down,   XK_Left, XK_Right};
-    const unsigned offset = key_offset(key);
-    switch (key_run(key)) {
-        case KeyRun::letter:
-            return XK_a + offset;
-        case KeyRun::digit:
-            return XK_0 + offset;
-        case KeyRun::function:
-            return XK_F1 + offset;
-        case KeyRun::named:
-            break;
-    }
-    return named[offset];
-}
+constexpr KeyCodes<KeySym> keysyms{
+    .letter_a = XK_a,
+    .digit_0 = XK_0,
+    .f1 = XK_F1,
+    .named = {XK_space, XK_Return, XK_Escape, XK_Tab, XK_BackSpace, XK_Delete, XK_Insert, XK_Home, XK_End, XK_Page_Up,
+              XK_Page_Down, XK_Up, XK_Down, XK_Left, XK_Right},
+};
 
 }  // namespace
 
@@ -59,7 +49,7 @@ X11Hotkeys::~X11Hotkeys() {
 
 Result<void> X11Hotkeys::grab(uint32_t id, const Hotkey& hotkey) {
     Display* x = GDK_DISPLAY_XDISPLAY(display_);
-    const KeySym keysym = keysym_for(hotkey.key);
+    const KeySym keysym = native_key(hotkey.key, keysyms);
     const KeyCode keycode = keysym == NoSymbol ? 0 : XKeysymToKeycode(x, keysym);
     if (keycode == 0) return fail("no key for " + std::string(key_name(hotkey.key)) + " on this keyboard");
 
