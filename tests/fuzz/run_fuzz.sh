@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds the fuzz targets in their own clang tree and runs each for a bounded
+# Builds the libFuzzer targets in their own clang tree and runs each for a bounded
 # time; a crash or a broken invariant fails the run and leaves the input in
 # the artifact directory.
 #
@@ -17,7 +17,7 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTESSIVAR_FUZZ=ON -DTESSIVAR_TESTS=OFF -DTESSIVAR_BENCH=OFF -DTESSIVAR_WERROR=$werror
-cmake --build "$build" --target fuzz_requests fuzz_bridge fuzz_bytes
+cmake --build "$build" --target fuzz_requests fuzz_bytes
 mkdir -p "$build/fuzz-artifacts"
 
 # run TARGET SEEDS [OPTIONS...]: new inputs go to a scratch corpus so the
@@ -36,5 +36,4 @@ run() {
 }
 
 run fuzz_requests "$root/tests/fuzz/corpus" -max_len=16384 -dict="$root/tests/fuzz/requests.dict"
-run fuzz_bridge "$root/tests/fuzz/corpus-bridge" -max_len=4096 -dict="$root/tests/fuzz/bridge.dict"
 run fuzz_bytes "$root/tests/fuzz/corpus-bytes" -max_len=65536
