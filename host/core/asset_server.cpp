@@ -1,11 +1,9 @@
 #include "asset_server.hpp"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "brotli_stream.hpp"
+#include "files.hpp"
 #include "host_config.hpp"
 #include "media_sniff.hpp"
 #include "url_path.hpp"
@@ -33,18 +31,6 @@ std::string document_policy(const WebOrigins& origins) {
 const PackagedAsset* find_packaged_asset(std::string_view path) {
     const auto found = std::ranges::find(packaged_assets, path, &PackagedAsset::path);
     return found == packaged_assets.end() ? nullptr : &*found;
-}
-
-// Only regular files: a device or a pipe could block the event loop forever.
-std::optional<std::string> read_regular_file(const std::string& utf8_path) {
-    const std::filesystem::path path(std::u8string(utf8_path.begin(), utf8_path.end()));
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad()) return std::nullopt;
-    return bytes;
 }
 
 }  // namespace
@@ -77,7 +63,7 @@ HttpResponse serve_local_file(std::string_view url, const WebOrigins& origins) {
     if (!path) return bare_status(400);
     if (has_parent_segment(*path)) return bare_status(403);
 
-    auto bytes = read_regular_file(*path);
+    auto bytes = platform::read_regular_file(*path, local_file_size_limit);
     if (!bytes) return bare_status(404);
     const std::string_view media_type = media_type_of_contents(*bytes);
     return HttpResponse{.status = 200, .media_type = std::string(media_type), .body = std::move(*bytes), .headers = {}};

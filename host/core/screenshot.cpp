@@ -51,7 +51,7 @@ std::string update_screenshot() {
     auto directory = platform::temp_directory();
     if (!directory) fatal("Couldn't find the temporary directory: " + directory.error().description);
     const NativeString path = join_screenshot_path(*directory);
-    if (auto written = platform::write_file(path, *png); !written)
+    if (auto written = platform::replace_file_privately(path, *png); !written)
         fatal("Couldn't write the screenshot file: " + written.error().description);
 
     auto text = platform::to_utf8(path);

@@ -97,6 +97,15 @@ class Desktop:
             file.write(script)
         return Program([os.path.join(harness.build_dir(), "probes", "page_probe"), path, *flags], self.env)
 
+    def nth_registered_item(self, count: int) -> tuple[str, str]:
+        """(bus name, object path) of the ``count``-th tray item to register
+        (1 for the first), once it has: for tests that start several programs."""
+        def registered():
+            lines = [line for line in self.watcher.lines if line.startswith("REGISTERED ")]
+            return lines[count - 1] if len(lines) >= count else None
+        _, name, path = harness.wait_until(registered, message=f"tray registration {count}").split()
+        return name, path
+
     def registered_item(self) -> tuple[str, str]:
         """(bus name, object path) of the tray item that registered last."""
         line = self.watcher.wait_line("REGISTERED ")

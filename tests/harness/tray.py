@@ -43,9 +43,10 @@ def has_owner(bus, name: str) -> bool:
     return owned
 
 
-def choose_quit(desktop) -> None:
-    """Chooses "Quit" in the menu of the item that registered last."""
-    name, path = desktop.registered_item()
+def choose_quit(desktop, item: tuple[str, str] | None = None) -> None:
+    """Chooses "Quit" in the menu of ``item`` (bus name, object path), by
+    default the item that registered first."""
+    name, path = item or desktop.registered_item()
     bus = connect(desktop)
     menu_path, items = menu_items(bus, name, path)
     (quit_id,) = [item_id for item_id, props in items if props.get("label") == "Quit"]

@@ -1,5 +1,6 @@
 // The local-file origin: files read by path, afresh for every request.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "asset_server.hpp"
+#include "files.hpp"
 #include "host_config.hpp"
 
 namespace tessivar {
@@ -153,6 +155,54 @@ TEST_F(LocalFiles, RefusesOrMissesWithABareStatus) {
         EXPECT_TRUE(response.media_type.empty());
         EXPECT_TRUE(response.headers.empty());
     }
+}
+
+// Whatever is not a regular file within the size limit is a 404, answered at
+// once: a FIFO without a writer would block a reader that opened it plainly.
+TEST_F(LocalFiles, AnswersAnythingButABoundedRegularFileWith404AtOnce) {
+    const fs::path fifo = root_ / "pipe.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path huge = root_ / "huge.png";
+    write_file(huge, png_bytes);
+    fs::resize_file(huge, local_file_size_limit + 1);  // sparse: takes no disk
+    const fs::path link_to_fifo = root_ / "link-to-pipe.png";
+    fs::create_symlink(fifo, link_to_fifo);
+    const std::vector<fs::path> cases = {fifo, link_to_fifo, root_ / "sub dir", "/dev/null", "/dev/zero", huge};
+    for (const fs::path& path : cases) {
+        SCOPED_TRACE(path.string());
+        const HttpResponse response = serve_local_file(file_url(path, "?1"));
+        EXPECT_EQ(response.status, 404);
+        EXPECT_TRUE(response.body.empty());
+    }
+}
+
+TEST_F(LocalFiles, ReadsUpToTheLimitAndNotAByteMore) {
+    const fs::path path = root_ / "screenshot.png";
+    write_file(path, "0123456789");
+    struct Case {
+        uint64_t limit;
+        bool read;
+    };
+    for (const Case c : {Case{10, true}, Case{11, true}, Case{9, false}, Case{0, false}}) {
+        SCOPED_TRACE(c.limit);
+        auto bytes = platform::read_regular_file(utf8(path), c.limit);
+        ASSERT_EQ(bool(bytes), c.read);
+        if (bytes) {
+            EXPECT_EQ(*bytes, "0123456789");
+        }
+    }
+    write_file(path, "");
+    EXPECT_EQ(platform::read_regular_file(utf8(path), 0), std::string());
+}
+
+// The size reported when the file is opened is only a first guess: /proc
+// files report 0 and are still read whole, and a file that outgrows the limit
+// while being read is refused.
+TEST_F(LocalFiles, ReadsPastAStaleSizeButNotPastTheLimit) {
+    auto status = platform::read_regular_file("/proc/self/status", 1 << 20);
+    ASSERT_TRUE(status);
+    EXPECT_NE(status->find("Name:"), std::string::npos);
+    EXPECT_FALSE(platform::read_regular_file("/proc/self/status", 16));
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 // The screenshot path, the POSIX file services under it, and the fatal start-up message.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "files.hpp"
 #include "screenshot.hpp"
@@ -59,18 +64,29 @@ TEST(JoinScreenshotPath, AddsASeparatorOnlyWhenNeeded) {
         EXPECT_EQ(join_screenshot_path(c.directory, c.separator), c.path) << "directory \"" << c.directory << "\"";
 }
 
-TEST(TempDirectory, IsTmpdirWhenSetAndNotEmptyElseTmp) {
-    const std::pair<std::optional<std::string>, std::string> cases[] = {
-        {"/var/tmp/x", "/var/tmp/x"}, {"/a/b/", "/a/b/"}, {"", "/tmp"}, {std::nullopt, "/tmp"}};
-    for (const auto& [tmpdir, expected] : cases) {
-        ScopedEnv env("TMPDIR", tmpdir);
+TEST(TempDirectory, IsTmpdirElseXdgRuntimeDirElseTmp) {
+    struct Case {
+        std::optional<std::string> tmpdir, runtime_dir;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/var/tmp/x", "/run/user/1000", "/var/tmp/x"},
+        {"/a/b/", std::nullopt, "/a/b/"},
+        {"", "/run/user/1000", "/run/user/1000"},
+        {std::nullopt, "/run/user/1000", "/run/user/1000"},
+        {"", "", "/tmp"},
+        {std::nullopt, std::nullopt, "/tmp"},
+    };
+    for (const auto& c : cases) {
+        ScopedEnv tmpdir("TMPDIR", c.tmpdir);
+        ScopedEnv runtime_dir("XDG_RUNTIME_DIR", c.runtime_dir);
         auto directory = platform::temp_directory();
         ASSERT_TRUE(directory);
-        EXPECT_EQ(*directory, expected);
+        EXPECT_EQ(*directory, c.expected);
     }
 }
 
-class WriteFile : public testing::Test {
+class ReplaceFilePrivately : public testing::Test {
 protected:
     void SetUp() override {
         char pattern[] = "/tmp/tessivar-unit-XXXXXX";
@@ -82,26 +98,97 @@ protected:
     static std::span<const std::byte> bytes(std::string_view text) {
         return std::as_bytes(std::span(text.data(), text.size()));
     }
+    static std::string contents(const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Every name in the directory: a failed or finished write leaves no
+    // scratch file behind.
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(directory_))
+            found.push_back(entry.path().filename().string());
+        std::ranges::sort(found);
+        return found;
+    }
 
     std::string directory_;
 };
 
-TEST_F(WriteFile, CreatesThenTruncatesInPlace) {
-    const std::string path = directory_ + "/screenshot.png";
-    ASSERT_TRUE(platform::write_file(path, bytes("a longer first picture")));
-    struct stat before {};
-    ASSERT_EQ(stat(path.c_str(), &before), 0);
-    ASSERT_TRUE(platform::write_file(path, bytes("second")));
-    std::ifstream in(path);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "second");
-    struct stat after {};
-    ASSERT_EQ(stat(path.c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino) << "rewritten through another file";
+TEST_F(ReplaceFilePrivately, LeavesAnOwnerOnlyRegularFileWhateverStoodThere) {
+    // Each plants something at the path; false when it cannot be planted here.
+    struct Case {
+        std::string name;
+        std::function<bool(const std::string& path)> plant;
+    };
+    const std::string target = directory_ + "/target";
+    const std::string nowhere = directory_ + "/nowhere";
+    const Case cases[] = {
+        {"nothing", [](const std::string&) { return true; }},
+        {"the user's own world-readable file",
+         [](const std::string& path) {
+             std::ofstream(path) << "an older, longer picture";
+             return chmod(path.c_str(), 0644) == 0;
+         }},
+        {"a link to a file", [&](const std::string& path) { return symlink(target.c_str(), path.c_str()) == 0; }},
+        {"a dangling link", [&](const std::string& path) { return symlink(nowhere.c_str(), path.c_str()) == 0; }},
+        {"a FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0666) == 0; }},
+        {"another user's file",
+         [](const std::string& path) {
+             std::ofstream(path) << "theirs";
+             // Only root can hand a file to another user.
+             return geteuid() == 0 && chown(path.c_str(), 65534, 65534) == 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(directory_);
+        std::filesystem::create_directory(directory_);
+        std::ofstream(target) << "the link's target";
+        const std::string path = directory_ + "/screenshot.png";
+        if (!c.plant(path)) {
+            std::printf("not planted here: %s\n", c.name.c_str());
+            continue;
+        }
+
+        ASSERT_TRUE(platform::replace_file_privately(path, bytes("picture")));
+        struct stat status {};
+        ASSERT_EQ(lstat(path.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        EXPECT_EQ(status.st_mode & 07777, 0600u);
+        EXPECT_EQ(status.st_uid, geteuid());
+        EXPECT_EQ(contents(path), "picture");
+        EXPECT_EQ(contents(target), "the link's target");
+        EXPECT_FALSE(std::filesystem::exists(nowhere));
+        EXPECT_EQ(names(), (std::vector<std::string>{"screenshot.png", "target"}));
+    }
 }
 
-TEST_F(WriteFile, ReportsTheSystemErrorWithThePath) {
+TEST_F(ReplaceFilePrivately, IsPrivateWhateverTheUmask) {
+    const mode_t old = umask(0);
+    const std::string path = directory_ + "/screenshot.png";
+    const bool replaced = bool(platform::replace_file_privately(path, bytes("picture")));
+    umask(old);
+    ASSERT_TRUE(replaced);
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+}
+
+TEST_F(ReplaceFilePrivately, ADirectoryAtThePathFailsAndSaysWhy) {
+    const std::string path = directory_ + "/screenshot.png";
+    std::filesystem::create_directory(path);
+    auto replaced = platform::replace_file_privately(path, bytes("picture"));
+    ASSERT_FALSE(replaced);
+    EXPECT_NE(replaced.error().description.find(path), std::string::npos);
+    EXPECT_NE(replaced.error().description.find("Is a directory"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(path));
+    EXPECT_EQ(names(), std::vector<std::string>{"screenshot.png"});
+}
+
+TEST_F(ReplaceFilePrivately, ReportsTheSystemErrorWithThePath) {
     const std::string path = directory_ + "/missing/screenshot.png";
-    auto written = platform::write_file(path, bytes("x"));
+    auto written = platform::replace_file_privately(path, bytes("x"));
     ASSERT_FALSE(written);
     EXPECT_NE(written.error().description.find(path), std::string::npos);
     EXPECT_NE(written.error().description.find("No such file or directory"), std::string::npos);

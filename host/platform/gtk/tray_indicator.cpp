@@ -4,6 +4,9 @@
 #include <libayatana-appindicator/app-indicator.h>
 #include <unistd.h>
 
+#include <cerrno>
+
+#include "files.hpp"
 #include "glib_handle.hpp"
 #include "icons.hpp"
 #include "tray.hpp"
@@ -25,12 +28,13 @@ TrayState& tray() {
 }
 
 Result<void> write_icon_file(const HostConfig& config) {
+    // In the same temporary directory as the screenshot, made owner-only.
+    auto temp = platform::temp_directory();
+    if (!temp) return std::unexpected(temp.error());
+    GCharPtr directory{g_build_filename(temp->c_str(), "tessivar-XXXXXX", nullptr)};
+    if (!g_mkdtemp(directory.get()))
+        return fail(std::string("the tray icon's directory could not be made: ") + g_strerror(errno));
     GError* raw = nullptr;
-    GCharPtr directory{g_dir_make_tmp("tessivar-XXXXXX", &raw)};
-    if (!directory) {
-        GErrorPtr error{raw};
-        return fail(std::string("the tray icon's directory could not be made: ") + (error ? error->message : ""));
-    }
     const std::string name = std::string(config.package_name) + "-tray";
     const std::string path = std::string(directory.get()) + "/" + name + ".png";
     GObjectPtr<GdkPixbuf> pixbuf{gdk_pixbuf_new_from_data(
