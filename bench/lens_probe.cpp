@@ -9,6 +9,11 @@
 //       presses Ctrl+Alt+A and polls the rectangle until it has changed and
 //       lies within DISTANCE of REF (BGRX, as grab writes it) ->
 //       TOGGLE <ms to map> <ms to first change> <ms to match> <polls>
+//   press WINDOW TIMEOUT_MS
+//       presses Ctrl+Alt+A and waits for WINDOW to be mapped or unmapped ->
+//       PRESS <ms> MAP|UNMAP, or PRESS -1 NONE after TIMEOUT_MS
+//   chord down|up           presses or releases Shift+Ctrl+A -> OK
+//   move X Y                moves the pointer to root (X, Y) -> OK
 //   follow WINDOW X0 Y0 DX DY COUNT HZ HALF_W HALF_H
 //       moves the pointer COUNT times at HZ along (X0 + i DX, Y0 + i DY) and
 //       watches the window, expected at (pointer - HALF) ->
@@ -22,6 +27,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +96,46 @@ void press_toggle(Display* display, double* pressed_at) {
     XTestFakeKeyEvent(display, a, False, CurrentTime);
     XTestFakeKeyEvent(display, alt, False, CurrentTime);
     XTestFakeKeyEvent(display, ctrl, False, CurrentTime);
+    XSync(display, False);
+}
+
+void press(Display* display, Window window, double timeout_ms) {
+    XSelectInput(display, window, StructureNotifyMask);
+    XSync(display, False);
+    while (XPending(display)) {
+        XEvent stale;
+        XNextEvent(display, &stale);
+    }
+    double pressed = 0;
+    press_toggle(display, &pressed);
+    const int fd = ConnectionNumber(display);
+    const char* seen = nullptr;
+    double elapsed = -1;
+    while (!seen && now_ms() - pressed < timeout_ms) {
+        while (!seen && XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify && event.xmap.window == window) seen = "MAP";
+            if (event.type == UnmapNotify && event.xunmap.window == window) seen = "UNMAP";
+            if (seen) elapsed = now_ms() - pressed;
+        }
+        if (seen) break;
+        const double left = timeout_ms - (now_ms() - pressed);
+        const timespec timeout{0, left > 0 ? long(std::min(left, 100.0) * 1e6) : 0};
+        pollfd waiting{fd, POLLIN, 0};
+        ppoll(&waiting, 1, &timeout, nullptr);
+    }
+    XSelectInput(display, window, NoEventMask);
+    std::printf("PRESS %.3f %s\n", elapsed, seen ? seen : "NONE");
+}
+
+// The hold combination, pressed in order or released in reverse.
+void chord(Display* display, bool down) {
+    const KeySym keys[] = {XK_Shift_L, XK_Control_L, XK_a};
+    for (int i = 0; i < 3; ++i) {
+        const KeySym key = keys[down ? i : 2 - i];
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), down ? True : False, CurrentTime);
+    }
     XSync(display, False);
 }
 
@@ -292,6 +338,22 @@ int main() {
             Window window;
             in >> x >> y >> w >> h >> reference >> max_distance >> max_shift >> timeout >> window;
             toggle(display, x, y, w, h, reference, max_distance, max_shift, timeout, window);
+        } else if (command == "press") {
+            Window window;
+            double timeout;
+            in >> window >> timeout;
+            press(display, window, timeout);
+        } else if (command == "chord") {
+            std::string direction;
+            in >> direction;
+            chord(display, direction == "down");
+            std::printf("OK\n");
+        } else if (command == "move") {
+            int x, y;
+            in >> x >> y;
+            XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+            XSync(display, False);
+            std::printf("OK\n");
         } else if (command == "follow") {
             Window window;
             int x0, y0, dx, dy, count, half_w, half_h;

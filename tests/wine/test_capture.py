@@ -100,6 +100,37 @@ class OneScreen(wine.OnXvfb):
         self.assertTrue(png.rgba == expected_rgba(second_pattern, 0, 0, self.WIDTH, self.HEIGHT),
                         "the file holds the second picture")
 
+    def test_what_stands_at_the_path_is_replaced_never_written_through(self):
+        outside = tempfile.mkdtemp(prefix="tessivar-outside-")
+        self.addCleanup(shutil.rmtree, outside)
+        target, nowhere = os.path.join(outside, "target"), os.path.join(outside, "nowhere")
+        cases = [("a link to a file", lambda path: os.symlink(target, path)),
+                 ("a dangling link", lambda path: os.symlink(nowhere, path)),
+                 ("a FIFO", os.mkfifo)]
+        for name, plant in cases:
+            with self.subTest(planted=name):
+                with open(target, "wb") as file:
+                    file.write(b"the link's target")
+                temp = TempDirectory(self, self.session, "planted-")
+                plant(temp.screenshot)
+                png = self.capture(temp)
+                self.assertEqual((png.width, png.height), (self.WIDTH, self.HEIGHT))
+                self.assertFalse(os.path.islink(temp.screenshot))
+                with open(target, "rb") as file:
+                    self.assertEqual(file.read(), b"the link's target", "written through the link")
+                self.assertFalse(os.path.exists(nowhere))
+                self.assertEqual(os.listdir(temp.unix), ["screenshot.png"], "scratch files left")
+
+    def test_a_directory_at_the_path_is_fatal_and_left_alone(self):
+        temp = TempDirectory(self, self.session, "directory-")
+        os.mkdir(temp.screenshot)
+        done = self.session.run(wine.DISPLAY_PROBE, "capture")
+        self.assertEqual(done.returncode, 101)
+        self.assertTrue(done.stderr.startswith("Couldn't write the screenshot file: MoveFileExW failed: "),
+                        done.stderr)
+        self.assertEqual(os.listdir(temp.screenshot), [])
+        self.assertEqual(os.listdir(temp.unix), ["screenshot.png"], "scratch files left")
+
     def test_path_text_fails_on_an_unpaired_surrogate(self):
         self.assertEqual(self.session.lines(wine.DISPLAY_PROBE, "utf8"), [
             "ok " + "C:\\Temp\\".encode().hex(),

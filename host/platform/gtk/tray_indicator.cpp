@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "fatal.hpp"
 #include "files.hpp"
 #include "glib_handle.hpp"
 #include "icons.hpp"
@@ -34,18 +35,20 @@ Result<void> write_icon_file(const HostConfig& config) {
     GCharPtr directory{g_build_filename(temp->c_str(), "tessivar-XXXXXX", nullptr)};
     if (!g_mkdtemp(directory.get()))
         return fail(std::string("the tray icon's directory could not be made: ") + g_strerror(errno));
-    GError* raw = nullptr;
-    const std::string name = std::string(config.package_name) + "-tray";
-    const std::string path = std::string(directory.get()) + "/" + name + ".png";
+    const std::string path = std::string(directory.get()) + "/" + std::string(config.package_name) + "-tray.png";
+    // Known before anything is written, so every ending removes what exists.
+    tray().icon_directory = directory.get();
+    tray().icon_path = path;
+    on_fatal([]() noexcept { platform::remove_tray_icons(); });
+
     GObjectPtr<GdkPixbuf> pixbuf{gdk_pixbuf_new_from_data(
         reinterpret_cast<const guchar*>(tray_icon.rgba.data()), GDK_COLORSPACE_RGB, TRUE, 8, int(tray_icon.width),
         int(tray_icon.height), int(tray_icon.width * 4), nullptr, nullptr)};
+    GError* raw = nullptr;
     if (!gdk_pixbuf_save(pixbuf.get(), path.c_str(), "png", &raw, nullptr)) {
         GErrorPtr error{raw};
         return fail(std::string("the tray icon could not be written: ") + (error ? error->message : ""));
     }
-    tray().icon_directory = directory.get();
-    tray().icon_path = path;
     return {};
 }
 
@@ -55,6 +58,14 @@ void on_menu_item(GtkMenuItem* item, gpointer) {
 }
 
 }  // namespace
+
+void remove_tray_icon_files() noexcept {
+    auto& state = tray();
+    if (!state.icon_path.empty()) unlink(state.icon_path.c_str());
+    if (!state.icon_directory.empty()) rmdir(state.icon_directory.c_str());
+    state.icon_path.clear();
+    state.icon_directory.clear();
+}
 
 Result<void> add_tray_icon(const HostConfig& config) {
     if (auto written = write_icon_file(config); !written) return written;
@@ -94,8 +105,7 @@ void remove_tray_icons() noexcept {
             g_object_unref(bus);
         }
     }
-    if (!state.icon_path.empty()) unlink(state.icon_path.c_str());
-    if (!state.icon_directory.empty()) rmdir(state.icon_directory.c_str());
+    gtk::remove_tray_icon_files();
 }
 
 }  // namespace tessivar::platform

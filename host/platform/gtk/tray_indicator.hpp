@@ -11,4 +11,8 @@ namespace tessivar::gtk {
 // Adds the icon with its one-item menu; clicks go to on_tray_event.
 Result<void> add_tray_icon(const HostConfig& config);
 
+// Removes the icon's file and its private directory; touches neither X nor
+// D-Bus, so it is safe when the display is gone.
+void remove_tray_icon_files() noexcept;
+
 }  // namespace tessivar::gtk

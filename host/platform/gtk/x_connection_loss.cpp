@@ -1,0 +1,29 @@
+#include "x_connection_loss.hpp"
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "tray_indicator.hpp"
+
+namespace tessivar::gtk {
+namespace {
+
+constexpr int lost_display_status = 1;
+
+// Xlib ends the process if this returns, so it never does. Nothing here may
+// touch X again: only the files go; the tray item leaves the session bus with
+// the process.
+int on_connection_lost(Display* display) {
+    std::fprintf(stderr, "lost the connection to the X server %s; ending\n", display ? DisplayString(display) : "");
+    std::fflush(stderr);
+    remove_tray_icon_files();
+    std::_Exit(lost_display_status);
+}
+
+}  // namespace
+
+void end_on_x_connection_loss() { XSetIOErrorHandler(on_connection_lost); }
+
+}  // namespace tessivar::gtk
