@@ -127,16 +127,26 @@ def process_name(pid: int) -> str:
         return "?"
 
 
-def pss_kib(pid: int) -> int:
-    """Proportional set size, KiB; 0 for a process that has gone."""
+def _proc_kib(pid: int, name: str, field: str) -> int:
+    """A "Field:  N kB" line of /proc/PID/NAME, KiB; 0 for a process that has gone."""
     try:
-        with open(f"/proc/{pid}/smaps_rollup") as f:
+        with open(f"/proc/{pid}/{name}") as f:
             for line in f:
-                if line.startswith("Pss:"):
+                if line.startswith(field):
                     return int(line.split()[1])
     except OSError:
         pass
     return 0
+
+
+def pss_kib(pid: int) -> int:
+    """Proportional set size, KiB; 0 for a process that has gone."""
+    return _proc_kib(pid, "smaps_rollup", "Pss:")
+
+
+def rss_kib(pid: int) -> int:
+    """Resident set size, KiB; 0 for a process that has gone."""
+    return _proc_kib(pid, "status", "VmRSS:")
 
 
 def cpu_seconds(pid: int) -> float:

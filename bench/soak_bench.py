@@ -40,22 +40,11 @@ from lens_bench import Lens, Probe
 PRESS_TIMEOUT_MS = 5000
 
 
-def rss_kib(pid: int) -> int:
-    try:
-        with open(f"/proc/{pid}/status") as f:
-            for line in f:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return 0
-
-
 def memory(host_pid: int) -> dict[str, tuple[int, int]]:
     """(RSS, PSS) in KiB of the host and of its descendants together."""
     tree = benchlib.process_tree(host_pid)
     groups = {"host": tree[:1], "web": tree[1:]}
-    result = {name: (sum(rss_kib(p) for p in pids), sum(benchlib.pss_kib(p) for p in pids))
+    result = {name: (sum(benchlib.rss_kib(p) for p in pids), sum(benchlib.pss_kib(p) for p in pids))
               for name, pids in groups.items()}
     result["total"] = (result["host"][0] + result["web"][0], result["host"][1] + result["web"][1])
     return result

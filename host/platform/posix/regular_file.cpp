@@ -5,12 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 
 #include "file_descriptor.hpp"
 #include "files.hpp"
+#include "whole_file.hpp"
 
 namespace tessivar::platform {
 namespace {
@@ -39,23 +39,8 @@ Result<std::string> read_regular_file(const std::string& utf8_path, uint64_t siz
     struct stat status {};
     if (::fstat(file.get(), &status) != 0) return fail("can't inspect " + utf8_path + ": " + std::strerror(errno));
     if (!S_ISREG(status.st_mode)) return fail(utf8_path + " is not a regular file");
-    if (static_cast<uint64_t>(status.st_size) > size_limit) return fail(utf8_path + " is over the size limit");
-
-    std::string bytes(static_cast<size_t>(status.st_size), '\0');
-    auto filled = read_up_to(file.get(), bytes.data(), bytes.size(), utf8_path);
-    if (!filled) return std::unexpected(filled.error());
-    bytes.resize(*filled);
-    if (*filled < static_cast<size_t>(status.st_size)) return bytes;  // shrank meanwhile
-
-    // Grown meanwhile: read on, but never past the limit.
-    std::array<char, 64 * 1024> chunk{};
-    for (;;) {
-        auto more = read_up_to(file.get(), chunk.data(), chunk.size(), utf8_path);
-        if (!more) return std::unexpected(more.error());
-        if (*more == 0) return bytes;
-        if (bytes.size() + *more > size_limit) return fail(utf8_path + " is over the size limit");
-        bytes.append(chunk.data(), *more);
-    }
+    return read_whole_file([&](char* out, size_t size) { return read_up_to(file.get(), out, size, utf8_path); },
+                           static_cast<uint64_t>(status.st_size), size_limit, utf8_path);
 }
 
 }  // namespace tessivar::platform

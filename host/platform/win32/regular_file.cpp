@@ -3,11 +3,11 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <array>
 
 #include "files.hpp"
 #include "handles.hpp"
 #include "text.hpp"
+#include "whole_file.hpp"
 
 namespace tessivar::platform {
 namespace {
@@ -38,24 +38,8 @@ Result<std::string> read_regular_file(const std::string& utf8_path, uint64_t siz
     if (GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.get(), &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return fail(utf8_path + " is not a regular file");
-    const uint64_t size = (uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
-    if (size > size_limit) return fail(utf8_path + " is over the size limit");
-
-    std::string bytes(static_cast<size_t>(size), '\0');
-    auto filled = read_up_to(file.get(), bytes.data(), bytes.size(), utf8_path);
-    if (!filled) return std::unexpected(filled.error());
-    bytes.resize(*filled);
-    if (*filled < size) return bytes;  // shrank meanwhile
-
-    // Grown meanwhile: read on, but never past the limit.
-    std::array<char, 64 * 1024> chunk{};
-    for (;;) {
-        auto more = read_up_to(file.get(), chunk.data(), chunk.size(), utf8_path);
-        if (!more) return std::unexpected(more.error());
-        if (*more == 0) return bytes;
-        if (bytes.size() + *more > size_limit) return fail(utf8_path + " is over the size limit");
-        bytes.append(chunk.data(), *more);
-    }
+    return read_whole_file([&](char* out, size_t size) { return read_up_to(file.get(), out, size, utf8_path); },
+                           (uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow, size_limit, utf8_path);
 }
 
 }  // namespace tessivar::platform
