@@ -3,6 +3,7 @@ Wine, compared pixel for pixel with what the X server shows."""
 
 import os
 import shutil
+import stat
 import subprocess
 import tempfile
 import unittest
@@ -104,10 +105,8 @@ class OneScreen(wine.OnXvfb):
         outside = tempfile.mkdtemp(prefix="tessivar-outside-")
         self.addCleanup(shutil.rmtree, outside)
         target, nowhere = os.path.join(outside, "target"), os.path.join(outside, "nowhere")
-        cases = [("a link to a file", lambda path: os.symlink(target, path)),
-                 ("a dangling link", lambda path: os.symlink(nowhere, path)),
-                 ("a FIFO", os.mkfifo)]
-        for name, plant in cases:
+        for name, plant in [("a link to a file", lambda path: os.symlink(target, path)),
+                            ("a dangling link", lambda path: os.symlink(nowhere, path))]:
             with self.subTest(planted=name):
                 with open(target, "wb") as file:
                     file.write(b"the link's target")
@@ -121,15 +120,20 @@ class OneScreen(wine.OnXvfb):
                 self.assertFalse(os.path.exists(nowhere))
                 self.assertEqual(os.listdir(temp.unix), ["screenshot.png"], "scratch files left")
 
-    def test_a_directory_at_the_path_is_fatal_and_left_alone(self):
-        temp = TempDirectory(self, self.session, "directory-")
-        os.mkdir(temp.screenshot)
-        done = self.session.run(wine.DISPLAY_PROBE, "capture")
-        self.assertEqual(done.returncode, 101)
-        self.assertTrue(done.stderr.startswith("Couldn't write the screenshot file: MoveFileExW failed: "),
-                        done.stderr)
-        self.assertEqual(os.listdir(temp.screenshot), [])
-        self.assertEqual(os.listdir(temp.unix), ["screenshot.png"], "scratch files left")
+    def test_what_cannot_be_replaced_is_fatal_and_left_alone(self):
+        # Windows has no FIFO in its file systems; Wine refuses to move a file
+        # over one. Either way the capture says why and never blocks on it.
+        for name, plant, left in [("a directory", os.mkdir, os.path.isdir),
+                                  ("a FIFO", os.mkfifo, lambda path: stat.S_ISFIFO(os.lstat(path).st_mode))]:
+            with self.subTest(planted=name):
+                temp = TempDirectory(self, self.session, "unreplaceable-")
+                plant(temp.screenshot)
+                done = self.session.run(wine.DISPLAY_PROBE, "capture")
+                self.assertEqual(done.returncode, 101)
+                self.assertTrue(done.stderr.startswith("Couldn't write the screenshot file: MoveFileExW failed: "),
+                                done.stderr)
+                self.assertTrue(left(temp.screenshot))
+                self.assertEqual(os.listdir(temp.unix), ["screenshot.png"], "scratch files left")
 
     def test_path_text_fails_on_an_unpaired_surrogate(self):
         self.assertEqual(self.session.lines(wine.DISPLAY_PROBE, "utf8"), [
