@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "asset_server.hpp"
 #include "commands.hpp"
 #include "display.hpp"
 #include "dpi.hpp"
@@ -18,7 +19,9 @@ using namespace tessivar;
 namespace {
 
 int usage() {
-    std::fputs("usage: display_probe cursor | monitor X Y | displays | monitors | dpi | capture [N] | utf8\n", stderr);
+    std::fputs(
+        "usage: display_probe cursor | monitor X Y | displays | monitors | dpi | capture [N] | utf8 | read PATH\n",
+        stderr);
     return 2;
 }
 
@@ -88,6 +91,10 @@ int main(int argc, char** argv) {
             }
             print(utf8 ? "ok " + hex : "fail");
         }
+    } else if (command == "read" && argc == 3) {
+        // The local-file origin's read, with the limit it is served with.
+        auto bytes = platform::read_regular_file(argv[2], local_file_size_limit);
+        print(bytes ? "read " + std::to_string(bytes->size()) : "refused " + bytes.error().description);
     } else {
         return usage();
     }
