@@ -13,8 +13,9 @@ while the pointer keeps moving.
   MOVE_HZ, so the lens follows it between presses.
 
 Reported side by side: RSS and PSS of build/tessivar and of its web
-processes at start, after the warm-up (the baseline) and at the end, with the
-growth over the baseline (goal: under 5 %); crashes (the host ending, a web
+processes at start, after the warm-up (the baseline), after the toggles and
+at the end (after the holds), with the growth over the baseline (goal: under
+5 %); crashes (the host ending, a web
 process replaced; goal: 0); missed presses (no effect within 5 s); toggle latency (median, p99,
 slowest) and hold-cycle latency.
 
@@ -216,6 +217,8 @@ def main() -> int:
                             print(f"  {i + 1} toggles, total PSS {memory(pid)['total'][1] / 1024:.1f} MiB",
                                   flush=True)
 
+                    soak.ensure(False)
+                    after_toggles = settled_memory(pid)
                     soak.ensure(True)
                     harness.wait_until(soak.focused, message="the lens to take the focus")
                     holds = []
@@ -239,11 +242,13 @@ def main() -> int:
     rows = []
     for group in ("host", "web", "total"):
         for index, kind in ((0, "RSS"), (1, "PSS")):
-            rows.append([f"{group} {kind}", f"{at_start[group][index] / 1024:.1f}",
-                         f"{baseline[group][index] / 1024:.1f}", f"{at_end[group][index] / 1024:.1f}",
+            rows.append([f"{group} {kind}", *(f"{m[group][index] / 1024:.1f}" for m in
+                                              (at_start, baseline, after_toggles, at_end)),
+                         growth(baseline[group][index], after_toggles[group][index]),
                          growth(baseline[group][index], at_end[group][index])])
     print()
-    print(benchlib.table(["MiB", "start", "after warm-up", "end", "growth over warm-up"], rows))
+    print(benchlib.table(["MiB", "start", "warm-up", "toggles", "end (holds)", "growth: toggles", "growth: end"],
+                         rows))
     print()
     print(f"toggles: {stats(toggles)}")
     print(f"hold cycles (press to fresh capture): {stats(holds)}")
