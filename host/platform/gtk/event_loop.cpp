@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "ending_signals.hpp"
+#include "x_connection_loss.hpp"
+
 namespace tessivar::gtk {
 
 Result<EventLoop> EventLoop::create(const HostConfig& config) {
@@ -12,6 +15,9 @@ Result<EventLoop> EventLoop::create(const HostConfig& config) {
     g_set_application_name(std::string(config.product_name).c_str());
     gdk_set_program_class(std::string(config.product_name).c_str());
     if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display");
+    // Ending signals and a lost display end the process from this loop.
+    end_on_x_connection_loss();
+    end_on_signals();
     return EventLoop();
 }
 
