@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "errors.hpp"
+#include "fatal.hpp"
 #include "icon.hpp"
 #include "text.hpp"
 
@@ -89,6 +90,8 @@ Result<void> TrayIcon::show(const std::wstring& tooltip) {
     tooltip.copy(data.szTip, std::size(data.szTip) - 1);
     if (!Shell_NotifyIconW(NIM_ADD, &data)) return fail("Shell_NotifyIconW(NIM_ADD) failed: the tray icon was refused");
     if (std::ranges::find(added_icons, loop_.window()) == added_icons.end()) added_icons.push_back(loop_.window());
+    // A fatal ending takes the icon off too, rather than leave a dead one.
+    on_fatal([]() noexcept { platform::remove_tray_icons(); });
     return {};
 }
 
