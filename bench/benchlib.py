@@ -159,6 +159,39 @@ def cpu_seconds(pid: int) -> float:
     return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
 
 
+def wakeups(pid: int) -> int:
+    """Context switches of all threads of ``pid`` so far: each voluntary one is
+    a sleep that ended, each involuntary one a preemption."""
+    total = 0
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return 0
+    for task in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        total += int(line.split()[1])
+        except OSError:
+            pass
+    return total
+
+
+def tree_usage(pid: int, seconds: float) -> tuple[float, float]:
+    """Percent of one core and wakeups per second of ``pid``'s process tree
+    over a ``seconds`` sampling window."""
+    tree = process_tree(pid)
+    cpu_before = sum(cpu_seconds(member) for member in tree)
+    wake_before = sum(wakeups(member) for member in tree)
+    start = time.monotonic()
+    time.sleep(seconds)  # the sampling window
+    elapsed = time.monotonic() - start
+    cpu = sum(cpu_seconds(member) for member in tree) - cpu_before
+    woke = sum(wakeups(member) for member in tree) - wake_before
+    return 100 * cpu / elapsed, woke / elapsed
+
+
 def tree_pss(pid: int) -> dict[str, int]:
     """PSS per process name (KiB), summed over the tree."""
     result: dict[str, int] = {}

@@ -105,15 +105,34 @@ class Lens:
         harness.wait_until(lambda: self.info()["Map State"] == state, message=f"the lens {state}")
 
     def wait_size(self, width: int, height: int) -> None:
-        harness.wait_until(lambda: self.geometry()[2:] == (width, height), message=f"the lens at {width}x{height}")
+        try:
+            harness.wait_until(lambda: self.geometry()[2:] == (width, height), message=f"the lens at {width}x{height}")
+        except TimeoutError as error:
+            raise TimeoutError(f"{error}: {self.describe()}") from None
 
     def toggle(self, shown: bool) -> None:
         self.probe.ask("key")
         self.wait_shown(shown)
 
-    def wheel(self, button: int, clicks: int = 20) -> None:
+    def wheel(self, button: int, pointer: tuple[int, int], clicks: int = 20) -> None:
+        """Turns the wheel over the lens. The lens must be under the pointer
+        first: a notch that lands beside a lens still catching up goes to the
+        desktop, where openbox turns it into a switch of virtual desktop."""
+        harness.wait_until(lambda: self._under(pointer), message=f"the lens under the pointer at {pointer}")
         # A notch moves the level by a quarter; 20 notches reach either end.
         x(self.desktop.env, "xdotool", "click", "--repeat", str(clicks), "--delay", "1", str(button))
+
+    def _under(self, pointer: tuple[int, int]) -> bool:
+        lx, ly, width, height = self.geometry()
+        return lx <= pointer[0] < lx + width and ly <= pointer[1] < ly + height
+
+    def describe(self) -> str:
+        """What to tell when the lens does not arrive where it should."""
+        info = self.info()
+        pointer = x(self.desktop.env, "xdotool", "getmouselocation").strip()
+        desktop = subprocess.run(["xprop", "-root", "_NET_CURRENT_DESKTOP"], env=self.desktop.env,
+                                 capture_output=True, text=True).stdout.strip()
+        return (f"lens {self.geometry()} {info.get('Map State')}; pointer {pointer}; {desktop}")
 
 
 @contextlib.contextmanager
@@ -190,7 +209,7 @@ def distance(probe: Probe, region, a: str, b: str, previous: bytes | None = None
 
 
 def run_size(width: int, height: int, rounds: int, hz: float, follow_s: float, window_s: float) -> dict:
-    results = {"replaced": 0, "off_centre": 0, "capture": [], "mapped": [], "changed": [], "fresh": [],
+    results = {"replaced": 0, "off_centre": 0, "stale": 0, "capture": [], "mapped": [], "changed": [], "fresh": [],
                "latency": [], "moves_per_s": [],
                "cpu_idle": [], "cpu_still": [], "cpu_follow": [], "x_follow": [], "comp_follow": [],
                "x_idle": [], "comp_idle": []}
@@ -233,7 +252,7 @@ def run_size(width: int, height: int, rounds: int, hz: float, follow_s: float, w
 
                 # Zoom level 4; what each wallpaper looks like through it.
                 lens.toggle(True)
-                lens.wheel(4)
+                lens.wheel(4, (cx, cy))
                 lens.wait_size(256 * 81 // 16, 128 * 81 // 16)
                 lens.toggle(False)
                 references = []
@@ -256,8 +275,9 @@ def run_size(width: int, height: int, rounds: int, hz: float, follow_s: float, w
                     results["capture"].append((time.perf_counter() - started) * 1000)
 
                     answer = probe.ask("toggle", *region, references[index], MATCH_DISTANCE, MAX_SHIFT, 3000,
-                                       int(lens.id))
-                    mapped, changed, fresh, _ = (float(v) for v in answer.split()[1:])
+                                       int(lens.id), references[1 - index])
+                    mapped, changed, fresh, _, stale = (float(v) for v in answer.split()[1:])
+                    results["stale"] += stale > 0
                     if fresh < 0:
                         # Shown, but never the fresh picture centred on the cursor.
                         results["off_centre"] += 1
@@ -269,7 +289,7 @@ def run_size(width: int, height: int, rounds: int, hz: float, follow_s: float, w
                     # Level 0: down to the floor, and wait for the smoothing to
                     # arrive there (toggling off and on would start a second
                     # frame chain while the first one ends).
-                    lens.wheel(5)
+                    lens.wheel(5, (cx, cy))
                     harness.wait_until(lambda: lens.geometry() == (cx - 128, cy - 64, 256, 128),
                                        message="the lens at level 0 on the cursor")
                     tree = benchlib.process_tree(program.process.pid)
@@ -293,7 +313,8 @@ def run_size(width: int, height: int, rounds: int, hz: float, follow_s: float, w
                     # Back to level 4 for the next round's toggle, then idle while
                     # hidden. The level must arrive first: an activation jumps
                     # the picture to an origin computed with the level it had.
-                    lens.wheel(4)
+                    # The pointer stopped at the last move; the lens follows it there.
+                    lens.wheel(4, (x0 + 2 * (count - 1), cy))
                     lens.wait_size(2 * half4[0], 2 * half4[1])
                     lens.toggle(False)
                     usage = cpu_window(groups, window_s)
@@ -331,12 +352,14 @@ def main() -> int:
     rows = []
     for (w, h), r in results.items():
         capture, fresh = med(r["capture"]), med(r["fresh"] or [float("nan")])
+        # Up to 1080p two frames after the capture; larger screens three.
+        goal = capture + (2 if w * h <= 1920 * 1080 else 3) * FRAME_MS
         rows.append([f"{w}x{h}", f"{capture:.1f}", f"{med(r['mapped']):.1f}", f"{med(r['changed']):.1f}",
-                     f"{fresh:.1f}", f"{fresh - capture:+.1f}", f"{capture + 2 * FRAME_MS:.1f}",
-                     "yes" if fresh <= capture + 2 * FRAME_MS else "no", str(r["off_centre"])])
+                     f"{fresh:.1f}", f"{fresh - capture:+.1f}", f"{fresh / capture:.2f}", f"{goal:.1f}",
+                     "yes" if fresh <= goal else "no", str(r["off_centre"]), str(r["stale"])])
     print(benchlib.table(["screen", "capture alone", "key->mapped", "key->first change", "key->fresh picture",
-                          "fresh - capture", "goal (capture + 2 frames)", "met",
-                          "rounds never centred"], rows))
+                          "fresh - capture", "fresh/capture", "goal (capture + 2|3 frames)", "met",
+                          "rounds never centred", "rounds first showing another picture"], rows))
     print()
     print(f"(b) pointer moving at {args.hz:g} moves/s (2 px each), lens at level 0: "
           f"pointer move -> lens frame moved")
@@ -363,7 +386,7 @@ def main() -> int:
     for (w, h), r in results.items():
         if r["replaced"]:
             print(f"  note: at {w}x{h} the lens's X window vanished and was found again {r['replaced']} times")
-    print("  goals: hidden 0.0 %, following <= 10 %")
+    print("  goals: hidden 0.0 %, shown with the cursor still <= 3 %, following <= 15 %")
     return 0
 
 

@@ -5,10 +5,12 @@
 //   grab X Y W H PATH       the root rectangle as BGRX bytes in PATH -> OK
 //   key                     presses and releases Ctrl+Alt+A -> OK
 //   distance W H SHIFT A B  how far apart two grabs look -> DISTANCE <0-255> <dx> <dy>
-//   toggle X Y W H REF DISTANCE SHIFT TIMEOUT_MS WINDOW
+//   toggle X Y W H REF DISTANCE SHIFT TIMEOUT_MS WINDOW [PREVIOUS]
 //       presses Ctrl+Alt+A and polls the rectangle until it has changed and
 //       lies within DISTANCE of REF (BGRX, as grab writes it) ->
-//       TOGGLE <ms to map> <ms to first change> <ms to match> <polls>
+//       TOGGLE <ms to map> <ms to first change> <ms to match> <polls> <stale>
+//       where <stale> counts the new frames before the match that showed
+//       PREVIOUS (the picture the lens held before) instead
 //   press WINDOW TIMEOUT_MS
 //       presses Ctrl+Alt+A and waits for WINDOW to be mapped or unmapped ->
 //       PRESS <ms> MAP|UNMAP, or PRESS -1 NONE after TIMEOUT_MS
@@ -191,11 +193,14 @@ void grab(Display* display, int x, int y, int w, int h, const std::string& path)
 }
 
 void toggle(Display* display, int x, int y, int w, int h, const std::string& reference, double max_distance,
-            int max_shift, double timeout_ms, Window window) {
+            int max_shift, double timeout_ms, Window window, const std::string& previous) {
     const std::vector<uint32_t> expected = read_pixels(reference);
+    const std::vector<uint32_t> stale = previous.empty() ? std::vector<uint32_t>{} : read_pixels(previous);
     ShmGrab shot(display, w, h);
     const uint32_t* first = shot.take(x, y);
     const std::vector<uint32_t> before(first, first + shot.pixels());
+    std::vector<uint32_t> last = before;
+    int stale_frames = 0;
     XSelectInput(display, window, StructureNotifyMask);
     XSync(display, False);
     while (XPending(display)) {
@@ -220,9 +225,14 @@ void toggle(Display* display, int x, int y, int w, int h, const std::string& ref
             matched = t;
             break;
         }
+        // A new frame that is not the fresh picture: is it the previous one?
+        if (changed >= 0 && !stale.empty() && equal_fraction(seen, last, shot.pixels()) < 1.0 &&
+            shifted_distance(seen, stale.data(), w, h, max_shift).value <= max_distance)
+            ++stale_frames;
+        last.assign(seen, seen + shot.pixels());
     }
     XSelectInput(display, window, NoEventMask);
-    std::printf("TOGGLE %.3f %.3f %.3f %ld\n", mapped, changed, matched, polls);
+    std::printf("TOGGLE %.3f %.3f %.3f %ld %d\n", mapped, changed, matched, polls, stale_frames);
 }
 
 Window top_level(Display* display, Window window) {
@@ -336,8 +346,9 @@ int main() {
             double max_distance, timeout;
             int max_shift;
             Window window;
-            in >> x >> y >> w >> h >> reference >> max_distance >> max_shift >> timeout >> window;
-            toggle(display, x, y, w, h, reference, max_distance, max_shift, timeout, window);
+            std::string previous;
+            in >> x >> y >> w >> h >> reference >> max_distance >> max_shift >> timeout >> window >> previous;
+            toggle(display, x, y, w, h, reference, max_distance, max_shift, timeout, window, previous);
         } else if (command == "press") {
             Window window;
             double timeout;

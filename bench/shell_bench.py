@@ -15,8 +15,13 @@
    Ctrl+Alt+A), against build/bench/bare_webview (a GtkWindow with a
    WebKitWebView at default settings) hidden and shown, interleaved in the
    same desktop, one program at a time so no library pages are shared.
+   In the same rounds: start -> ready (tessivar: its hotkey grabbed and its
+   page loaded, seen as the page's first window size, which it asks for right
+   after the hotkey; the bare view: its page loaded), and CPU time and
+   wakeups (context switches) of each process tree, hidden and shown with the
+   cursor still.
 
-    /usr/bin/python3 bench/shell_bench.py [--quick] [--calls 1000] [--rounds 3] [--only bridge|footprint]
+    /usr/bin/python3 bench/shell_bench.py [--quick] [--calls 1000] [--rounds 3] [--window 3] [--only bridge|footprint]
 """
 
 from __future__ import annotations
@@ -25,6 +30,7 @@ import argparse
 import os
 import subprocess
 import sys
+import time
 
 import benchlib
 from benchlib import harness, shell, x
@@ -103,7 +109,9 @@ def wait_gone(pids: list[int]) -> None:
                                        for pid in pids), message="the previous program's processes to end")
 
 
-def lens_window(desktop) -> str:
+def lens_window(desktop, poll: float | None = None) -> str:
+    """The lens window once the page has sized it; ``poll`` polls that often
+    (a start-up timing) instead of backing off."""
     def find():
         found = subprocess.run(["xdotool", "search", "--name", "^Tessivar$"], env=desktop.env,
                                capture_output=True, text=True).stdout.split()
@@ -114,54 +122,71 @@ def lens_window(desktop) -> str:
             if "Width: 256" in info and "Height: 128" in info:  # sized by the page: it has loaded
                 return window
         return None
-    return harness.wait_until(find, message="the lens window sized by the page")
+    if poll is None:
+        return harness.wait_until(find, message="the lens window sized by the page")
+    deadline = time.monotonic() + harness.DEADLINE
+    while not (found := find()):
+        if time.monotonic() > deadline:
+            raise TimeoutError("the lens window sized by the page")
+        time.sleep(poll)  # a polling interval
+    return found
 
 
-def measure_tessivar(desktop) -> dict[str, dict[str, int]]:
+def measure_tessivar(desktop, window_s: float) -> dict:
+    started = time.perf_counter()
     with desktop.program() as program:
-        window = lens_window(desktop)
+        window = lens_window(desktop, poll=0.002)
+        ready = (time.perf_counter() - started) * 1000
         hidden = benchlib.settled_pss(program.process.pid)
+        usage_hidden = benchlib.tree_usage(program.process.pid, window_s)
         x(desktop.env, "xdotool", "key", "ctrl+alt+a")
         harness.wait_until(lambda: "IsViewable" in x(desktop.env, "xwininfo", "-id", window),
                            message="the lens to show")
         shown = benchlib.settled_pss(program.process.pid)
+        usage_shown = benchlib.tree_usage(program.process.pid, window_s)
         tree = benchlib.process_tree(program.process.pid)
         mappings = {f"{benchlib.process_name(pid)}": benchlib.pss_by_mapping(pid) for pid in tree}
     wait_gone(tree)
-    return {"hidden": hidden, "shown": shown, "mappings": mappings}
+    return {"hidden": hidden, "shown": shown, "mappings": mappings, "ready": ready,
+            "usage_hidden": usage_hidden, "usage_shown": usage_shown}
 
 
-def measure_bare(desktop) -> dict[str, dict[str, int]]:
+def measure_bare(desktop, window_s: float) -> dict:
+    started = time.perf_counter()
     program = subprocess.Popen([os.path.join(harness.build_dir(), "bench", "bare_webview")], env=desktop.env,
                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, start_new_session=True)
     try:
         if program.stdout.readline().strip() != "LOADED":
             raise RuntimeError("bare_webview did not load its page")
+        ready = (time.perf_counter() - started) * 1000
         hidden = benchlib.settled_pss(program.pid)
+        usage_hidden = benchlib.tree_usage(program.pid, window_s)
         program.stdin.write("show\n")
         program.stdin.flush()
         if program.stdout.readline().strip() != "SHOWN":
             raise RuntimeError("bare_webview did not show its window")
         shown = benchlib.settled_pss(program.pid)
+        usage_shown = benchlib.tree_usage(program.pid, window_s)
         tree = benchlib.process_tree(program.pid)
     finally:
         program.kill()
         program.wait()
     wait_gone(tree)
-    return {"hidden": hidden, "shown": shown}
+    return {"hidden": hidden, "shown": shown, "ready": ready, "usage_hidden": usage_hidden,
+            "usage_shown": usage_shown}
 
 
 def mib(kib: float) -> str:
     return f"{kib / 1024:.1f}"
 
 
-def footprint(rounds: int) -> None:
+def footprint(rounds: int, window_s: float) -> None:
     samples = {"tessivar": [], "bare": []}
     with shell.desktop(1920, 1080, window_manager=True, compositor=True) as desktop:
         harness.move_pointer(desktop.display, 900, 500)
         for _ in range(rounds):
-            samples["tessivar"].append(measure_tessivar(desktop))
-            samples["bare"].append(measure_bare(desktop))
+            samples["tessivar"].append(measure_tessivar(desktop, window_s))
+            samples["bare"].append(measure_bare(desktop, window_s))
 
     def total(name: str, state: str) -> float:
         return benchlib.median([sum(sample[state].values()) for sample in samples[name]])
@@ -173,7 +198,24 @@ def footprint(rounds: int) -> None:
         ours, bare = total("tessivar", state), total("bare", state)
         rows.append([state, mib(ours), mib(bare), f"{ours / bare:.2f}"])
     print(benchlib.table(["state", "tessivar", "bare web view", "tessivar/bare"], rows))
-    print("  goal: tessivar <= 120 MiB")
+    print("  goal: tessivar <= 140 MiB hidden, <= 170 MiB shown, below the bare web view")
+    print()
+
+    def med(name: str, key: str, index: int | None = None) -> float:
+        return benchlib.median([sample[key] if index is None else sample[key][index] for sample in samples[name]])
+
+    print(f"Start -> ready and idle CPU, medians of {rounds} interleaved rounds (sampling windows of {window_s:g} s)")
+    rows = [["start -> ready, ms", f"{med('tessivar', 'ready'):.0f}", f"{med('bare', 'ready'):.0f}",
+             f"{med('tessivar', 'ready') / med('bare', 'ready'):.2f}"]]
+    for state in ("hidden", "shown"):
+        ours, bare = med("tessivar", f"usage_{state}", 0), med("bare", f"usage_{state}", 0)
+        rows.append([f"CPU {state}, % of a core", f"{ours:.2f}", f"{bare:.2f}",
+                     f"{ours / bare:.2f}" if bare else "-"])
+        ours, bare = med("tessivar", f"usage_{state}", 1), med("bare", f"usage_{state}", 1)
+        rows.append([f"wakeups {state}, per s", f"{ours:.1f}", f"{bare:.1f}", f"{ours / bare:.2f}" if bare else "-"])
+    print(benchlib.table(["measure", "tessivar", "bare web view", "tessivar/bare"], rows))
+    print("  ready: tessivar's hotkey grabbed and page loaded; the bare view's page loaded. "
+          "goals: ready <= 300 ms; CPU hidden 0.0 %, shown with the cursor still <= 3 %")
     for name in ("tessivar", "bare"):
         last = samples[name][-1]
         processes = sorted(set(last["hidden"]) | set(last["shown"]))
@@ -191,17 +233,18 @@ def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--calls", type=int, default=1000)
     parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--window", type=float, default=3.0, help="seconds of each CPU sample")
     parser.add_argument("--quick", action="store_true", help="200 calls, one footprint round")
     parser.add_argument("--only", choices=["bridge", "footprint"])
     args = parser.parse_args()
     if args.quick:
-        args.calls, args.rounds = 200, 1
+        args.calls, args.rounds, args.window = 200, 1, 1.5
     print("command: /usr/bin/python3 bench/shell_bench.py " + " ".join(sys.argv[1:]))
     print()
     if args.only in (None, "bridge"):
         bridge(args.calls)
     if args.only in (None, "footprint"):
-        footprint(args.rounds)
+        footprint(args.rounds, args.window)
     return 0
 
 

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createApp, type App as VueApp } from 'vue';
 import { FakeShell } from '../shell/fakeShell';
 import { setTransport } from '../shell';
-import { controlFrames, settle } from '../testing';
+import { controlFrames, controlPictures, settle } from '../testing';
 import { App, settings, toScreenshotUrl } from './index';
 
 interface Controller {
@@ -15,11 +15,13 @@ const startUrl = 'asset://localhost/%2Ftmp%2Fscreenshot.png';
 const freshUrl = /^asset:\/\/localhost\/%2Ftmp%2Fscreenshot\.png\?\d+$/;
 
 let shell: FakeShell;
+let pictures: ReturnType<typeof controlPictures>;
 let app: VueApp | undefined;
 
 beforeEach(() => {
   setTransport((shell = new FakeShell()));
   controlFrames();
+  pictures = controlPictures();
   let clock = 1_700_000_000_000;
   vi.spyOn(Date, 'now').mockImplementation(() => (clock += 17));
 });
@@ -171,6 +173,40 @@ describe('the lens controller', () => {
     shell.release('update_screenshot');
     await settle();
     expect(sent()).toContain('window.show');
+  });
+
+  it('shows the window only once the fresh picture is decoded', async () => {
+    const { controller } = await start();
+    pictures.hold();
+    await toggle();
+    expect(pictures.held).toEqual([controller.screenshotUrl]);
+    expect(controller.screenshotUrl).toMatch(freshUrl);
+    expect(shell.names).not.toContain('window.show');
+    await pictures.decode();
+    expect(shell.names.at(-1)).toBe('window.show');
+  });
+
+  it('still shows the window when the fresh picture cannot be decoded', async () => {
+    await start();
+    pictures.hold();
+    await toggle();
+    await pictures.fail();
+    expect(shell.names.at(-1)).toBe('window.show');
+  });
+
+  it('brings the emptied content back only once the fresh picture is decoded', async () => {
+    const { controller, wrapper } = await start();
+    await toggle();
+    await pressHold();
+    await releaseHold();
+    pictures.hold();
+    await pressHold();
+    expect(pictures.held).toEqual([controller.screenshotUrl]);
+    expect(controller).toMatchObject({ active: true, hidden: true });
+    expect(wrapper.classList.contains('hide')).toBe(true);
+    await pictures.decode();
+    expect(controller).toMatchObject({ active: true, hidden: false });
+    expect(wrapper.classList.contains('hide')).toBe(false);
   });
 
   it('sends no show request and keeps the URL when the capture fails', async () => {

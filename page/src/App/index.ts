@@ -6,6 +6,7 @@ import { createKeyTracker } from '../keyTracker';
 import { reportFailure } from '../report';
 import { hide, invoke, registerHotkey, show } from '../shell';
 import { Zoom } from '../zoom';
+import { pictureReady } from './picture';
 
 export const settings = {
   shortcut: 'Ctrl+Alt+A',
@@ -41,6 +42,8 @@ export const App = defineComponent({
         hidden.value = false;
         const path = await invoke<string>('update_screenshot');
         screenshotUrl.value = freshScreenshotUrl(path);
+        // Shown only once the fresh picture can be painted at once.
+        await pictureReady(screenshotUrl.value);
         await show();
       } else {
         await hide();
@@ -59,7 +62,9 @@ export const App = defineComponent({
       await nextTick();
       const path = await invoke<string>('update_screenshot');
       screenshotUrl.value = freshScreenshotUrl(path);
-      // Cleared only now, so the capture never contains the lens content.
+      await pictureReady(screenshotUrl.value);
+      // Cleared only now, so the capture never contains the lens content,
+      // and the content comes back with the fresh picture ready to paint.
       hidden.value = false;
     }
 

@@ -23,3 +23,42 @@ export function controlFrames() {
 export function settle(): Promise<void> {
   return new Promise((resolve) => setTimeout(resolve, 0));
 }
+
+/**
+ * Pictures (`new Image()`) whose decoding the test controls: they decode at
+ * once until `hold()`; then they wait for `decode()` or `fail()`. `urls` lists
+ * every picture asked for, `held` those still decoding.
+ */
+export function controlPictures() {
+  const urls: string[] = [];
+  const waiting: { url: string; settle(ok: boolean): void }[] = [];
+  let holding = false;
+  class Picture {
+    src = '';
+    decode(): Promise<void> {
+      urls.push(this.src);
+      if (!holding) return Promise.resolve();
+      return new Promise((resolve, reject) =>
+        waiting.push({
+          url: this.src,
+          settle: (ok) => (ok ? resolve() : reject(new Error('EncodingError'))),
+        }),
+      );
+    }
+  }
+  vi.stubGlobal('Image', Picture);
+  const finish = (ok: boolean) => {
+    holding = false;
+    for (const picture of waiting.splice(0)) picture.settle(ok);
+    return settle();
+  };
+  return {
+    urls,
+    get held(): string[] {
+      return waiting.map((picture) => picture.url);
+    },
+    hold: () => void (holding = true),
+    decode: () => finish(true),
+    fail: () => finish(false),
+  };
+}

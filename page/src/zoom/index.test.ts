@@ -45,10 +45,12 @@ function mountZoom() {
   const props = reactive({ screenshotPath: '', isActive: false });
   const view = shallowRef<ZoomView>();
   const root = document.body.appendChild(document.createElement('div'));
-  app = createApp({ render: () => h(Zoom, { ...props, ref: view }) });
+  const redraws = { count: 0 };
+  const onVnodeUpdated = () => void redraws.count++;
+  app = createApp({ render: () => h(Zoom, { ...props, ref: view, onVnodeUpdated }) });
   app.mount(root);
   const wrapper = root.firstElementChild as HTMLElement;
-  return { props, view: view.value!, wrapper };
+  return { props, view: view.value!, wrapper, redraws };
 }
 
 /** Activates the view and lets the activation run to its end. */
@@ -203,6 +205,27 @@ describe('the magnifier view', () => {
       width: 1.5 ** view.currentLevel * 256,
       height: 1.5 ** view.currentLevel * 128,
     });
+  });
+
+  it('redraws nothing while the cursor stands still, and the moved picture once it moves', async () => {
+    let cursor = '500;400';
+    shell.answer('get_mouse_location', () => cursor);
+    const { props, wrapper, redraws } = await activated();
+    props.screenshotPath = 'asset://localhost/%2Ftmp%2Fscreenshot.png';
+    await settle();
+    const screen = wrapper.querySelector<HTMLElement>('.screen')!;
+    const [count, position] = [redraws.count, screen.style.backgroundPosition];
+    for (let i = 0; i < 3; i++) {
+      frames.run();
+      await settle();
+    }
+    expect([redraws.count, screen.style.backgroundPosition]).toEqual([count, position]);
+
+    cursor = '520;400';
+    frames.run();
+    await settle();
+    expect(redraws.count).toBe(count + 1);
+    expect(screen.style.backgroundPosition).not.toBe(position);
   });
 
   it('lays the screenshot out from its path, the smoothed origin and the monitor', async () => {

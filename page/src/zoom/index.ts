@@ -1,6 +1,6 @@
 // The magnifier view: follows the cursor once per display frame, moves the
 // lens window there and lets the magnified picture catch up smoothly.
-import { computed, defineComponent, h, onBeforeMount, ref, watch } from 'vue';
+import { computed, defineComponent, h, onBeforeMount, ref, watch, type Ref } from 'vue';
 import { currentMonitor, invoke, setPosition, setSize } from '../shell';
 import { reportFailure } from '../report';
 import {
@@ -18,6 +18,11 @@ import {
   type MonitorRecord,
   type Point,
 } from './math';
+
+/** Sets a point only when it differs, so that an equal one triggers nothing. */
+function update(point: Ref<Point>, next: Point): void {
+  if (!Object.is(point.value.x, next.x) || !Object.is(point.value.y, next.y)) point.value = next;
+}
 
 export const Zoom = defineComponent({
   name: 'Zoom',
@@ -39,6 +44,9 @@ export const Zoom = defineComponent({
     const imageStyle = computed(() =>
       imageStyleFor(props.screenshotPath, smoothedOrigin.value, monitor.value),
     );
+    // Kept as one object while the factor stands, so a redraw for another
+    // reason writes no style.
+    const wrapperStyle = computed(() => ({ '--0b296276': String(scale.value) }));
 
     function resizeWindow(): void {
       const { width, height } = windowSize(scale.value);
@@ -47,8 +55,10 @@ export const Zoom = defineComponent({
 
     async function step(): Promise<void> {
       const text = await invoke<string>('get_mouse_location');
-      cursor.value = parseCursor(text, monitor.value.scale);
-      targetOrigin.value = targetOriginFor(cursor.value, scale.value);
+      // Unchanged values are not written back: with the cursor still, a step
+      // changes nothing on the page and nothing is redrawn.
+      update(cursor, parseCursor(text, monitor.value.scale));
+      update(targetOrigin, targetOriginFor(cursor.value, scale.value));
 
       const scaleBefore = scale.value;
       const k = snapNext.value ? snapFactor : smoothingFactor;
@@ -63,7 +73,7 @@ export const Zoom = defineComponent({
         k,
       );
       currentLevel.value = smoothed.currentLevel;
-      smoothedOrigin.value = smoothed.smoothedOrigin;
+      update(smoothedOrigin, smoothed.smoothedOrigin);
 
       const at = placement(targetOrigin.value, scale.value, monitor.value, monitorReady.value);
       const moved = setPosition(at.x, at.y);
@@ -146,7 +156,7 @@ export const Zoom = defineComponent({
         'div',
         {
           class: 'wrapper',
-          style: { '--0b296276': String(scale.value) },
+          style: wrapperStyle.value,
           onWheel,
           onClick: () => void onClick().catch(reportFailure),
         },

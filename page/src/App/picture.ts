@@ -1,0 +1,26 @@
+// Decodes a fresh screenshot before the lens comes into view. The view's
+// background loads the same URL and finds the picture already decoded, so the
+// first frame after a toggle is the fresh picture, not the previous one and
+// not an empty lens while the web view decodes it.
+
+// The latest picture stays referenced until the next one, so the web view
+// cannot drop the loaded picture between its decoding and the background's
+// request for the same URL.
+const held = new Set<HTMLImageElement>();
+
+/**
+ * Resolves once the picture at `url` is decoded and ready to paint, or once it
+ * has failed to load: a picture that cannot load leaves the lens empty, as it
+ * always did, and must not keep it from showing.
+ */
+export async function pictureReady(url: string): Promise<void> {
+  const image = new Image();
+  held.clear();
+  held.add(image);
+  image.src = url;
+  try {
+    await image.decode();
+  } catch {
+    // The background image fails the same way; nothing to add.
+  }
+}
