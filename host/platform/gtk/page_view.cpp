@@ -68,7 +68,10 @@ Result<GtkWidget*> create_page_view(const HostConfig& config, Bridge& bridge) {
     GObjectPtr<WebKitWebContext> context{
         WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(), nullptr))};
     if (!context) return fail("the web view's context could not be created");
-    webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    // A small memory cache: the page decodes each fresh screenshot before it
+    // shows the lens, and the lens's background must find that picture there
+    // instead of asking for the file and decoding it a second time.
+    webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
 
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
     const WebOrigins& origins = config.origins;
