@@ -64,6 +64,10 @@ void trim_settings(WebKitSettings* settings) {
 }  // namespace
 
 Result<GtkWidget*> create_page_view(const HostConfig& config, Bridge& bridge) {
+    // The engine's memory-pressure monitor wakes the idle program every few
+    // seconds to read /proc/meminfo a byte at a time; a page of one picture has
+    // nothing to give back under pressure. Read once, when the context is made.
+    g_setenv("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1", FALSE);
     GObjectPtr<WebKitWebsiteDataManager> data{webkit_website_data_manager_new_ephemeral()};
     GObjectPtr<WebKitWebContext> context{
         WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(), nullptr))};
