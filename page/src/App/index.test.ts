@@ -16,17 +16,19 @@ const freshUrl = /^asset:\/\/localhost\/%2Ftmp%2Fscreenshot\.png\?\d+$/;
 
 let shell: FakeShell;
 let pictures: ReturnType<typeof controlPictures>;
+let frames: ReturnType<typeof controlFrames>;
 let app: VueApp | undefined;
 
 beforeEach(() => {
   setTransport((shell = new FakeShell()));
-  controlFrames();
+  frames = controlFrames();
   pictures = controlPictures();
   let clock = 1_700_000_000_000;
   vi.spyOn(Date, 'now').mockImplementation(() => (clock += 17));
 });
 
 afterEach(() => {
+  vi.useRealTimers();
   app?.unmount();
   setTransport(undefined);
   vi.unstubAllGlobals();
@@ -50,6 +52,11 @@ function recordFromHere(): () => string[] {
 async function toggle() {
   window.__tessivar__!.emit({ event: 'global_shortcut', payload: settings.shortcut });
   await settle();
+  // A toggle off waits for the veiled content to be drawn.
+  for (let i = 0; i < 2; i++) {
+    frames.run();
+    await settle();
+  }
 }
 
 const key = (type: string, key: string, code: string) =>
@@ -175,23 +182,51 @@ describe('the lens controller', () => {
     expect(sent()).toContain('window.show');
   });
 
-  it('shows the window only once the fresh picture is decoded', async () => {
-    const { controller } = await start();
+  it('shows the window at once, and its content only once the fresh picture is decoded', async () => {
+    const { controller, wrapper } = await start();
+    expect(wrapper.style.visibility).toBe('hidden');
     pictures.hold();
     await toggle();
     expect(pictures.held).toEqual([controller.screenshotUrl]);
     expect(controller.screenshotUrl).toMatch(freshUrl);
-    expect(shell.names).not.toContain('window.show');
+    expect(shell.names).toContain('window.show');
+    expect(wrapper.style.visibility).toBe('hidden');
     await pictures.decode();
-    expect(shell.names.at(-1)).toBe('window.show');
+    expect(wrapper.style.visibility).toBe('');
   });
 
-  it('still shows the window when the fresh picture cannot be decoded', async () => {
-    await start();
+  it('shows the content when the fresh picture cannot be decoded', async () => {
+    const { wrapper } = await start();
     pictures.hold();
     await toggle();
     await pictures.fail();
-    expect(shell.names.at(-1)).toBe('window.show');
+    expect(wrapper.style.visibility).toBe('');
+  });
+
+  it('veils the content and lets a frame draw it before hiding the window', async () => {
+    const { wrapper } = await start();
+    await toggle();
+    window.__tessivar__!.emit({ event: 'global_shortcut', payload: settings.shortcut });
+    await settle();
+    expect(wrapper.style.visibility).toBe('hidden');
+    expect(shell.names).not.toContain('window.hide');
+    frames.run();
+    await settle();
+    expect(shell.names).not.toContain('window.hide');
+    frames.run();
+    await settle();
+    expect(shell.names.at(-1)).toBe('window.hide');
+  });
+
+  it('hides the window even when no frame comes', async () => {
+    await start();
+    await toggle();
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    window.__tessivar__!.emit({ event: 'global_shortcut', payload: settings.shortcut });
+    await vi.advanceTimersByTimeAsync(100);
+    vi.useRealTimers();
+    await settle();
+    expect(shell.names.at(-1)).toBe('window.hide');
   });
 
   it('brings the emptied content back only once the fresh picture is decoded', async () => {

@@ -6,7 +6,7 @@ import { createKeyTracker } from '../keyTracker';
 import { reportFailure } from '../report';
 import { hide, invoke, registerHotkey, show } from '../shell';
 import { Zoom } from '../zoom';
-import { pictureReady } from './picture';
+import { paintedOrLate, pictureReady } from './picture';
 
 export const settings = {
   shortcut: 'Ctrl+Alt+A',
@@ -23,6 +23,8 @@ export function freshScreenshotUrl(path: string): string {
   return `${toScreenshotUrl(path)}?${Date.now()}`;
 }
 
+const veil = { visibility: 'hidden' } as const;
+
 export const App = defineComponent({
   name: 'App',
   setup(_, { expose }) {
@@ -33,6 +35,11 @@ export const App = defineComponent({
     const active = ref(false);
     const screenshotUrl = ref('');
     const hidden = ref(false);
+    // The web view keeps the last frame it drew before the window was hidden
+    // and shows it again when the window maps. The content is veiled before
+    // each hide, so that frame is empty, and unveiled once the fresh picture
+    // is decoded: after a toggle the lens never shows the previous screenshot.
+    const veiled = ref(true);
 
     async function onToggleShortcut(): Promise<void> {
       active.value = !active.value;
@@ -42,10 +49,13 @@ export const App = defineComponent({
         hidden.value = false;
         const path = await invoke<string>('update_screenshot');
         screenshotUrl.value = freshScreenshotUrl(path);
-        // Shown only once the fresh picture can be painted at once.
-        await pictureReady(screenshotUrl.value);
+        const ready = pictureReady(screenshotUrl.value);
         await show();
+        await ready;
+        if (active.value) veiled.value = false;
       } else {
+        veiled.value = true;
+        await paintedOrLate();
         await hide();
       }
     }
@@ -87,6 +97,7 @@ export const App = defineComponent({
       active,
       screenshotUrl,
       hidden,
+      veiled,
       holdPressed,
       onToggleShortcut,
       onHoldChange,
@@ -95,6 +106,7 @@ export const App = defineComponent({
     return () =>
       h(Zoom, {
         class: { hide: hidden.value },
+        ...(veiled.value && { style: veil }),
         screenshotPath: screenshotUrl.value,
         isActive: active.value,
       });

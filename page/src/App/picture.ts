@@ -24,3 +24,22 @@ export async function pictureReady(url: string): Promise<void> {
     // The background image fails the same way; nothing to add.
   }
 }
+
+/** Longest wait for a frame: a hidden page draws none. */
+const frameWaitMs = 100;
+
+/**
+ * Resolves once the web view has drawn the page as it is now (two display
+ * frames), or after a short while when no frame comes.
+ */
+export function paintedOrLate(): Promise<void> {
+  return new Promise((resolve) => {
+    const timer = setTimeout(resolve, frameWaitMs);
+    requestAnimationFrame(() =>
+      requestAnimationFrame(() => {
+        clearTimeout(timer);
+        resolve();
+      }),
+    );
+  });
+}
