@@ -53,9 +53,10 @@ for (let i = 0; i < 41; i++) { nextTick(); rates.push(nextTick()[1]); }
 rates.sort((a, b) => a - b);
 const spinsPerMs = rates[20];
 
+// As the page sends them: JSON text, answered with JSON text.
 async function timed(message) {
   const [start] = nextTick();
-  const answer = await channel.postMessage(message);
+  const answer = JSON.parse(await channel.postMessage(JSON.stringify(message)));
   const [tick, spins] = nextTick();
   return [tick - spins / spinsPerMs - start, answer];
 }
@@ -73,7 +74,7 @@ for (let i = 0; i < calls; i++) {
 const loops = {};
 for (const [name, message] of [['target', target], ['peer', peer]]) {
   const began = performance.now();
-  for (let i = 0; i < calls; i++) await channel.postMessage(message);
+  for (let i = 0; i < calls; i++) JSON.parse(await channel.postMessage(JSON.stringify(message)));
   loops[name] = (performance.now() - began) / calls;
 }
 return { times, loops, spinsPerMs, answers };

@@ -45,9 +45,14 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     // frames of other origins out, so the sender is the document the view shows.
     const char* uri = webkit_web_view_get_uri(channel->view);
     const std::string_view origin = origin_of(uri ? uri : "");
-    GCharPtr request{jsc_value_to_json(message, 0)};
+    // A request sent as JSON text is answered with JSON text, which spares
+    // the engine a conversion of objects on this side, both ways.
+    const bool textual = jsc_value_is_string(message);
+    GCharPtr request{textual ? jsc_value_to_string(message) : jsc_value_to_json(message, 0)};
     const std::string answer = channel->bridge->handle(origin, request ? request.get() : "");
-    GObjectPtr<JSCValue> value{jsc_value_new_from_json(jsc_value_get_context(message), answer.c_str())};
+    JSCContext* context = jsc_value_get_context(message);
+    GObjectPtr<JSCValue> value{textual ? jsc_value_new_string(context, answer.c_str())
+                                       : jsc_value_new_from_json(context, answer.c_str())};
     webkit_script_message_reply_return_value(reply, value.get());
     return TRUE;
 }

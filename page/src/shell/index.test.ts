@@ -103,12 +103,14 @@ describe('the shell client', () => {
 
   it('posts to the WebKit message handler when no transport is set', async () => {
     setTransport(undefined);
-    const replies: Reply[] = [{ ok: true, value: '12;34' }];
+    const replies = [JSON.stringify({ ok: true, value: '12;34' } satisfies Reply)];
     const postMessage = vi.fn(async () => replies.shift());
     vi.stubGlobal('webkit', { messageHandlers: { tessivar: { postMessage } } });
     try {
       await expect(invoke('get_mouse_location')).resolves.toBe('12;34');
-      expect(postMessage).toHaveBeenCalledWith({ command: 'get_mouse_location', args: {} });
+      expect(postMessage).toHaveBeenCalledWith(
+        JSON.stringify({ command: 'get_mouse_location', args: {} }),
+      );
     } finally {
       vi.unstubAllGlobals();
     }
