@@ -53,10 +53,14 @@ for (let i = 0; i < 41; i++) { nextTick(); rates.push(nextTick()[1]); }
 rates.sort((a, b) => a - b);
 const spinsPerMs = rates[20];
 
-// As the page sends them: JSON text, answered with JSON text.
+// As the page sends them: JSON text, answered with JSON text. A host that
+// answers text with an object (an older build) is sent objects instead.
+const textual = typeof (await channel.postMessage(JSON.stringify(target))) === 'string';
+const post = textual ? async (message) => JSON.parse(await channel.postMessage(JSON.stringify(message)))
+                     : (message) => channel.postMessage(message);
 async function timed(message) {
   const [start] = nextTick();
-  const answer = JSON.parse(await channel.postMessage(JSON.stringify(message)));
+  const answer = await post(message);
   const [tick, spins] = nextTick();
   return [tick - spins / spinsPerMs - start, answer];
 }
@@ -74,10 +78,10 @@ for (let i = 0; i < calls; i++) {
 const loops = {};
 for (const [name, message] of [['target', target], ['peer', peer]]) {
   const began = performance.now();
-  for (let i = 0; i < calls; i++) JSON.parse(await channel.postMessage(JSON.stringify(message)));
+  for (let i = 0; i < calls; i++) await post(message);
   loops[name] = (performance.now() - began) / calls;
 }
-return { times, loops, spinsPerMs, answers };
+return { times, loops, spinsPerMs, answers, textual };
 """
 
 
@@ -97,7 +101,7 @@ def bridge(calls: int) -> None:
                      f"{min(values):.3f}", f"{loops[name]:.3f}"])
     ratio = benchlib.median(times["target"]) / benchlib.median(times["peer"])
     print(f"Bridge round trip from page JavaScript, {calls} sequential calls each, interleaved "
-          f"(clock: {result['spinsPerMs']} spins/ms)")
+          f"(clock: {result['spinsPerMs']} spins/ms; messages as {'JSON text' if result['textual'] else 'objects'})")
     print(benchlib.table(["request", "median ms", "p99 ms", "min ms", "loop mean ms"], rows))
     print(f"  get_mouse_location / unknown command (medians): {ratio:.2f}x; "
           f"goal: get_mouse_location median <= 0.3 ms")
