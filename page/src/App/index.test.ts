@@ -8,6 +8,7 @@ import { App, settings, toScreenshotUrl } from './index';
 interface Controller {
   active: boolean;
   hidden: boolean;
+  veiled: boolean;
   screenshotUrl: string;
 }
 
@@ -177,6 +178,8 @@ describe('the lens controller', () => {
     const sent = recordFromHere();
     await toggle();
     expect(controller).toMatchObject({ active: true, hidden: false });
+    // The window is already shown: nothing to veil.
+    expect(controller.veiled).toBe(false);
     shell.release('update_screenshot');
     await settle();
     expect(sent()).toContain('window.show');
@@ -184,7 +187,7 @@ describe('the lens controller', () => {
 
   it('shows the window at once, and its content only once the fresh picture is decoded', async () => {
     const { controller, wrapper } = await start();
-    expect(wrapper.style.visibility).toBe('hidden');
+    expect(wrapper.style.visibility).toBe('');
     pictures.hold();
     await toggle();
     expect(pictures.held).toEqual([controller.screenshotUrl]);

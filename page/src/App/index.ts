@@ -37,9 +37,11 @@ export const App = defineComponent({
     const hidden = ref(false);
     // The web view keeps the last frame it drew before the window was hidden
     // and shows it again when the window maps. The content is veiled before
-    // each hide, so that frame is empty, and unveiled once the fresh picture
-    // is decoded: after a toggle the lens never shows the previous screenshot.
-    const veiled = ref(true);
+    // each hide, so that frame is empty, and before the first show, and it is
+    // unveiled once the fresh picture is decoded: after a toggle the lens
+    // never shows the previous screenshot.
+    const veiled = ref(false);
+    let windowShown = false;
 
     async function onToggleShortcut(): Promise<void> {
       active.value = !active.value;
@@ -47,16 +49,19 @@ export const App = defineComponent({
       await nextTick();
       if (active.value) {
         hidden.value = false;
+        if (!windowShown) veiled.value = true;
         const path = await invoke<string>('update_screenshot');
         screenshotUrl.value = freshScreenshotUrl(path);
         const ready = pictureReady(screenshotUrl.value);
         await show();
+        windowShown = true;
         await ready;
         if (active.value) veiled.value = false;
       } else {
         veiled.value = true;
         await paintedOrLate();
         await hide();
+        windowShown = false;
       }
     }
 
