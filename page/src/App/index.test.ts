@@ -187,15 +187,15 @@ describe('the lens controller', () => {
 
   it('shows the window at once, and its content only once the fresh picture is decoded', async () => {
     const { controller, wrapper } = await start();
-    expect(wrapper.style.visibility).toBe('');
+    expect(wrapper.style.opacity).toBe('');
     pictures.hold();
     await toggle();
     expect(pictures.held).toEqual([controller.screenshotUrl]);
     expect(controller.screenshotUrl).toMatch(freshUrl);
     expect(shell.names).toContain('window.show');
-    expect(wrapper.style.visibility).toBe('hidden');
+    expect(wrapper.style.opacity).toBe('0');
     await pictures.decode();
-    expect(wrapper.style.visibility).toBe('');
+    expect(wrapper.style.opacity).toBe('');
   });
 
   it('shows the content when the fresh picture cannot be decoded', async () => {
@@ -203,7 +203,7 @@ describe('the lens controller', () => {
     pictures.hold();
     await toggle();
     await pictures.fail();
-    expect(wrapper.style.visibility).toBe('');
+    expect(wrapper.style.opacity).toBe('');
   });
 
   it('veils the content and lets a frame draw it before hiding the window', async () => {
@@ -211,7 +211,7 @@ describe('the lens controller', () => {
     await toggle();
     window.__tessivar__!.emit({ event: 'global_shortcut', payload: settings.shortcut });
     await settle();
-    expect(wrapper.style.visibility).toBe('hidden');
+    expect(wrapper.style.opacity).toBe('0');
     expect(shell.names).not.toContain('window.hide');
     frames.run();
     await settle();

@@ -23,7 +23,8 @@ export function freshScreenshotUrl(path: string): string {
   return `${toScreenshotUrl(path)}?${Date.now()}`;
 }
 
-const veil = { visibility: 'hidden' } as const;
+// Transparent, not invisible: the wheel and clicks still reach the lens.
+const veil = { opacity: '0' } as const;
 
 export const App = defineComponent({
   name: 'App',
