@@ -2,8 +2,9 @@
 """Shell benchmark: the bridge's round trip and the idle memory footprint.
 
 1. Round trip from page JavaScript, inside the real page (build/probes/page_probe):
-   sequential `get_mouse_location` requests interleaved one for one with an
-   unknown command name. The unknown name travels the same road (message
+   sequential `get_mouse_location` requests, sent as the page sends them (JSON
+   text), interleaved one for one with an unknown command name and with the
+   same query sent as an object. The unknown name travels the same road (message
    channel, JSON both ways, origin check, command lookup) and is rejected
    without work, so the ratio shows what the cursor query itself costs over
    the bare channel. WebKit coarsens performance.now() to 1 ms, so each call
@@ -54,31 +55,34 @@ rates.sort((a, b) => a - b);
 const spinsPerMs = rates[20];
 
 // As the page sends them: JSON text, answered with JSON text. A host that
-// answers text with an object (an older build) is sent objects instead.
+// answers text with an object (an older build) is sent objects instead. A
+// third kind, the cursor query as an object, shows what text saves.
 const textual = typeof (await channel.postMessage(JSON.stringify(target))) === 'string';
-const post = textual ? async (message) => JSON.parse(await channel.postMessage(JSON.stringify(message)))
-                     : (message) => channel.postMessage(message);
-async function timed(message) {
+const asText = async (message) => JSON.parse(await channel.postMessage(JSON.stringify(message)));
+const asObject = (message) => channel.postMessage(message);
+const post = textual ? asText : asObject;
+async function timed(send, message) {
   const [start] = nextTick();
-  const answer = await post(message);
+  const answer = await send(message);
   const [tick, spins] = nextTick();
   return [tick - spins / spinsPerMs - start, answer];
 }
 
-for (let i = 0; i < 100; i++) { await timed(target); await timed(peer); }  // warm-up
-const times = { target: [], peer: [] };
+const kinds = [['target', post, target], ['peer', post, peer], ['object', asObject, target]];
+for (let i = 0; i < 100; i++) for (const [, send, message] of kinds) await timed(send, message);  // warm-up
+const times = { target: [], peer: [], object: [] };
 let answers = {};
 for (let i = 0; i < calls; i++) {
-  const a = await timed(target);
-  const b = await timed(peer);
-  times.target.push(a[0]);
-  times.peer.push(b[0]);
-  answers = { target: a[1], peer: b[1] };
+  for (const [name, send, message] of kinds) {
+    const [time, answer] = await timed(send, message);
+    times[name].push(time);
+    answers[name] = answer;
+  }
 }
 const loops = {};
-for (const [name, message] of [['target', target], ['peer', peer]]) {
+for (const [name, send, message] of kinds) {
   const began = performance.now();
-  for (let i = 0; i < calls; i++) await post(message);
+  for (let i = 0; i < calls; i++) await send(message);
   loops[name] = (performance.now() - began) / calls;
 }
 return { times, loops, spinsPerMs, answers, textual };
@@ -95,7 +99,9 @@ def bridge(calls: int) -> None:
     if answer != {"ok": True, "value": "321;123"}:
         raise RuntimeError(f"unexpected get_mouse_location answer: {answer}")
     rows = []
-    for name, label in (("target", "get_mouse_location"), ("peer", "unknown command (rejected)")):
+    kinds = (("target", "get_mouse_location"), ("peer", "unknown command (rejected)"),
+             ("object", "get_mouse_location as an object"))
+    for name, label in kinds:
         values = times[name]
         rows.append([label, f"{benchlib.median(values):.3f}", f"{benchlib.percentile(values, 0.99):.3f}",
                      f"{min(values):.3f}", f"{loops[name]:.3f}"])
@@ -103,8 +109,10 @@ def bridge(calls: int) -> None:
     print(f"Bridge round trip from page JavaScript, {calls} sequential calls each, interleaved "
           f"(clock: {result['spinsPerMs']} spins/ms; messages as {'JSON text' if result['textual'] else 'objects'})")
     print(benchlib.table(["request", "median ms", "p99 ms", "min ms", "loop mean ms"], rows))
-    print(f"  get_mouse_location / unknown command (medians): {ratio:.2f}x; "
-          f"goal: get_mouse_location median <= 0.3 ms")
+    print(f"  get_mouse_location / unknown command (medians): {ratio:.2f}x; as sent / as an object "
+          f"(loop means): {loops['target'] / loops['object']:.2f}x; goal: get_mouse_location median <= 0.3 ms")
+    print("  (the per-call median needs an unloaded machine: under load the clock calibration drifts "
+          "and the loop mean is the steadier figure)")
     print()
 
 
