@@ -159,37 +159,45 @@ def cpu_seconds(pid: int) -> float:
     return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
 
 
-def wakeups(pid: int) -> int:
-    """Context switches of all threads of ``pid`` so far: each voluntary one is
-    a sleep that ended, each involuntary one a preemption."""
-    total = 0
+def thread_counters(pid: int) -> dict[int, tuple[int, int]]:
+    """Per thread of ``pid``: context switches so far (each voluntary one is a
+    sleep that ended, each involuntary one a preemption) and CPU clock ticks."""
+    counters = {}
     try:
         tasks = os.listdir(f"/proc/{pid}/task")
     except OSError:
-        return 0
+        return counters
     for task in tasks:
         try:
             with open(f"/proc/{pid}/task/{task}/status") as f:
-                for line in f:
-                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                        total += int(line.split()[1])
+                switches = sum(int(line.split()[1]) for line in f
+                               if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")))
+            with open(f"/proc/{pid}/task/{task}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            counters[int(task)] = (switches, int(fields[11]) + int(fields[12]))
         except OSError:
             pass
-    return total
+    return counters
 
 
 def tree_usage(pid: int, seconds: float) -> tuple[float, float]:
     """Percent of one core and wakeups per second of ``pid``'s process tree
-    over a ``seconds`` sampling window."""
-    tree = process_tree(pid)
-    cpu_before = sum(cpu_seconds(member) for member in tree)
-    wake_before = sum(wakeups(member) for member in tree)
+    over a ``seconds`` sampling window. Threads that end or start within the
+    window count only while both samples see them."""
+    def sample() -> dict[int, tuple[int, int]]:
+        merged = {}
+        for member in process_tree(pid):
+            merged.update(thread_counters(member))
+        return merged
+    before = sample()
     start = time.monotonic()
     time.sleep(seconds)  # the sampling window
     elapsed = time.monotonic() - start
-    cpu = sum(cpu_seconds(member) for member in tree) - cpu_before
-    woke = sum(wakeups(member) for member in tree) - wake_before
-    return 100 * cpu / elapsed, woke / elapsed
+    after = sample()
+    both = before.keys() & after.keys()
+    woke = sum(after[t][0] - before[t][0] for t in both)
+    ticks = sum(after[t][1] - before[t][1] for t in both)
+    return 100 * ticks / CLOCK_TICKS / elapsed, woke / elapsed
 
 
 def tree_pss(pid: int) -> dict[str, int]:
