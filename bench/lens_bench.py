@@ -41,6 +41,9 @@ FRAME_MS = 1000 / 60
 # level 4 that is 5 screen pixels; compare within that.
 MAX_SHIFT = 6
 MATCH_DISTANCE = 3.0
+# How long a toggle may take to show the fresh picture before the round counts
+# as never centred; generous, for a loaded machine.
+FRESH_WITHIN_MS = 10000
 
 
 class Probe:
@@ -76,12 +79,23 @@ class Lens:
     def _find(self, sized: bool):
         found = subprocess.run(["xdotool", "search", "--name", "^Tessivar$"], env=self.desktop.env,
                                capture_output=True, text=True).stdout.split()
+        largest, largest_area = None, 1
         for window in found:
             info = subprocess.run(["xwininfo", "-id", window], env=self.desktop.env, capture_output=True,
                                   text=True).stdout
-            if info and (not sized or ("Width: 256" in info and "Height: 128" in info)):
-                return window
-        return None
+            if not info:
+                continue
+            if sized:
+                if "Width: 256" in info and "Height: 128" in info:
+                    return window
+                continue
+            # Other windows carry the name too (GTK's 1x1 client leader): the
+            # lens is the one with an area.
+            fields = dict(line.strip().partition(": ")[::2] for line in info.splitlines())
+            area = int(fields.get("Width", 0)) * int(fields.get("Height", 0))
+            if area > largest_area:
+                largest, largest_area = window, area
+        return largest
 
     def info(self) -> dict[str, str]:
         done = subprocess.run(["xwininfo", "-id", self.id], env=self.desktop.env, capture_output=True, text=True)
@@ -118,7 +132,10 @@ class Lens:
         """Turns the wheel over the lens. The lens must be under the pointer
         first: a notch that lands beside a lens still catching up goes to the
         desktop, where openbox turns it into a switch of virtual desktop."""
-        harness.wait_until(lambda: self._under(pointer), message=f"the lens under the pointer at {pointer}")
+        try:
+            harness.wait_until(lambda: self._under(pointer), message=f"the lens under the pointer at {pointer}")
+        except TimeoutError as error:
+            raise TimeoutError(f"{error}: {self.describe()}") from None
         # A notch moves the level by a quarter; 20 notches reach either end.
         x(self.desktop.env, "xdotool", "click", "--repeat", str(clicks), "--delay", "1", str(button))
 
@@ -274,7 +291,7 @@ def run_size(width: int, height: int, rounds: int, hz: float, follow_s: float, w
                         raise RuntimeError("capture_bench ended")
                     results["capture"].append((time.perf_counter() - started) * 1000)
 
-                    answer = probe.ask("toggle", *region, references[index], MATCH_DISTANCE, MAX_SHIFT, 3000,
+                    answer = probe.ask("toggle", *region, references[index], MATCH_DISTANCE, MAX_SHIFT, FRESH_WITHIN_MS,
                                        int(lens.id), references[1 - index])
                     mapped, changed, fresh, _, stale = (float(v) for v in answer.split()[1:])
                     results["stale"] += stale > 0
@@ -322,7 +339,8 @@ def run_size(width: int, height: int, rounds: int, hz: float, follow_s: float, w
                     results["x_idle"].append(usage["xvfb"])
                     results["comp_idle"].append(usage["xcompmgr"])
                     print(f"  {width}x{height} round {round_ + 1}/{rounds}: capture "
-                          f"{results['capture'][-1]:.1f} ms, fresh lens {fresh:.1f} ms (-1: not within 3 s), "
+                          f"{results['capture'][-1]:.1f} ms, fresh lens {fresh:.1f} ms (-1: not within "
+                          f"{FRESH_WITHIN_MS / 1000:g} s), "
                           f"{results['moves_per_s'][-1]:.1f} moves/s", file=sys.stderr)
                 results["replaced"] = lens.replaced
             capture.stdin.close()
