@@ -5,10 +5,11 @@
 # header-only nlohmann-json from the host, through symlinks. Safe to run
 # again: finished steps are skipped silently.
 #
-# Usage: scripts/setup-win-deps.sh      (needs root only to add deb-src)
+# Usage: scripts/setup-win-deps.sh      (root or sudo only to add deb-src)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/packages.sh"
 deps=$root/.deps
 src=$deps/src
 build=$deps/build
@@ -52,8 +53,9 @@ ensure_deb_src() {
     [[ -n $mirror ]] || { log "no bookworm entry in the apt sources to take a mirror from"; exit 1; }
     log "adding a deb-src entry for bookworm main"
     printf 'Types: deb-src\nURIs: %s\nSuites: bookworm\nComponents: main\nSigned-By: %s\n' "$mirror" \
-        /usr/share/keyrings/debian-archive-keyring.gpg >/etc/apt/sources.list.d/bookworm-src.sources
-    quietly apt-get update
+        /usr/share/keyrings/debian-archive-keyring.gpg |
+        as_root tee /etc/apt/sources.list.d/bookworm-src.sources >/dev/null
+    quietly as_root apt-get update
     have_bookworm_sources || { log "apt still lists no bookworm sources"; exit 1; }
 }
 

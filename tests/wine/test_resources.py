@@ -14,8 +14,8 @@ import wine
 ICON_GROUP, VERSION, MANIFEST = 14, 16, 24
 
 
-def resource(kind: int, raw: bool = False) -> bytes:
-    return subprocess.run(["wrestool", "--extract", f"--type={kind}", *(["--raw"] if raw else []), wine.EXE],
+def resource(exe: str, kind: int, raw: bool = False) -> bytes:
+    return subprocess.run(["wrestool", "--extract", f"--type={kind}", *(["--raw"] if raw else []), exe],
                           check=True, capture_output=True).stdout
 
 
@@ -50,9 +50,12 @@ def strings(node) -> dict[str, str]:
 
 
 class Resources(unittest.TestCase):
+    # The built executable; the package tests read the packaged ones the same way.
+    EXE = wine.EXE
+
     def test_the_icon_group_has_four_32_bit_sizes_in_order(self):
         with tempfile.NamedTemporaryFile(suffix=".ico") as ico:
-            ico.write(resource(ICON_GROUP))
+            ico.write(resource(self.EXE, ICON_GROUP))
             ico.flush()
             listing = subprocess.run(["icotool", "--list", ico.name], check=True, capture_output=True,
                                      text=True).stdout
@@ -60,7 +63,7 @@ class Resources(unittest.TestCase):
         self.assertEqual(images, [(str(s), str(s), "32") for s in (16, 32, 128, 256)])
 
     def test_version_information_is_1_3_0_with_the_product_strings(self):
-        data = resource(VERSION, raw=True)
+        data = resource(self.EXE, VERSION, raw=True)
         root = version_tree(data)
         self.assertEqual(root[0], "VS_VERSION_INFO")
         signature, _, file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<6I", root[1])
@@ -74,7 +77,7 @@ class Resources(unittest.TestCase):
         self.assertEqual(table["FileVersion"], "1.3.0")
 
     def test_the_manifest_depends_on_common_controls_6_only_and_sets_no_dpi_awareness(self):
-        root = ElementTree.fromstring(resource(MANIFEST, raw=True))
+        root = ElementTree.fromstring(resource(self.EXE, MANIFEST, raw=True))
         identities = [element.attrib for element in root.iter()
                       if element.tag.endswith("assemblyIdentity")]
         self.assertEqual(len(identities), 1)
@@ -84,7 +87,7 @@ class Resources(unittest.TestCase):
         self.assertEqual(tags, {"assembly", "dependency", "dependentAssembly", "assemblyIdentity"})
 
     def test_it_needs_no_dll_beyond_the_system_ones(self):
-        dump = subprocess.run(["x86_64-w64-mingw32-objdump", "--private-headers", wine.EXE], check=True,
+        dump = subprocess.run(["x86_64-w64-mingw32-objdump", "--private-headers", self.EXE], check=True,
                               capture_output=True, text=True).stdout
         dlls = {name.lower() for name in re.findall(r"DLL Name: (\S+)", dump)}
         system = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "advapi32.dll", "msvcrt.dll"}

@@ -49,10 +49,24 @@ class StartUp(wine.OnXvfb):
         self.assertFalse(os.path.exists(temp))
         self.assertNotIn(wine.tray_window(self.x.display, visible=False), mapped)
 
-    def test_command_line_arguments_change_nothing(self):
-        self.temp_directory("arguments-")
-        done = self.session.run(wine.EXE, "--help", "/?", "-v")
-        self.assertEqual((done.returncode, done.stderr.splitlines()), (101, [WEB_VIEW_MISSING]))
+    def test_options_print_and_end_before_the_screenshot_and_other_arguments_are_refused(self):
+        temp = self.temp_directory("arguments-")
+        usage = "Usage: tessivar [--help | --version]"
+        cases = [
+            (["--version"], 0, ["tessivar 1.3.0"], []),
+            (["--help"], 0, None, []),
+            (["/?"], 2, [], ["tessivar: unknown argument '/?'", usage]),
+            (["--help", "-v"], 2, [], ["tessivar: unknown argument '-v'", usage]),
+        ]
+        for arguments, status, out, err in cases:
+            with self.subTest(arguments=arguments):
+                done = self.session.run(wine.EXE, *arguments)
+                self.assertEqual((done.returncode, done.stderr.splitlines()), (status, err))
+                if out is not None:
+                    self.assertEqual(done.stdout.splitlines(), out)
+                else:
+                    self.assertEqual(done.stdout.splitlines()[0], usage)
+                self.assertFalse(os.path.exists(os.path.join(temp, "screenshot.png")))
 
 
 if __name__ == "__main__":

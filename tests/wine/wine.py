@@ -32,10 +32,10 @@ SHELL_PROBE = os.path.join(WIN_BUILD, "probes", "shell_probe.exe")
 REG_HEADER = "Windows Registry Editor Version 5.00\r\n\r\n"
 
 
-def wine_env(display: str | None) -> dict[str, str]:
+def wine_env(display: str | None, prefix: str = PREFIX) -> dict[str, str]:
     env = harness.x_env(display) if display else dict(os.environ)
     env.update({
-        "WINEPREFIX": PREFIX,
+        "WINEPREFIX": prefix,
         "WINEDEBUG": "-all",
         # No Mono or Gecko installers, no desktop menu entries.
         "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
@@ -45,9 +45,9 @@ def wine_env(display: str | None) -> dict[str, str]:
     return env
 
 
-def windows_path(unix_path: str) -> str:
+def windows_path(unix_path: str, prefix: str = PREFIX) -> str:
     """The Windows form of a path below the prefix's drive C."""
-    drive_c = os.path.join(PREFIX, "drive_c")
+    drive_c = os.path.join(prefix, "drive_c")
     relative = os.path.relpath(unix_path, drive_c)
     assert not relative.startswith(".."), f"{unix_path} is not on drive C"
     return "C:\\" + relative.replace("/", "\\")
@@ -58,14 +58,15 @@ def reg_string(text: str) -> str:
 
 
 def import_reg(env: dict[str, str], body: str) -> None:
-    path = os.path.join(PREFIX, "drive_c", "tessivar-test.reg")
+    prefix = env["WINEPREFIX"]
+    path = os.path.join(prefix, "drive_c", "tessivar-test.reg")
     with open(path, "w", encoding="utf-16") as out:
         out.write(REG_HEADER + body)
     # regedit has been seen to fail once in a long series for no visible
     # reason; a second import of the same file is harmless.
     for attempt in range(3):
         with tempfile.TemporaryFile() as err:
-            done = subprocess.run(["wine", "regedit", "/s", windows_path(path)], env=env,
+            done = subprocess.run(["wine", "regedit", "/s", windows_path(path, prefix)], env=env,
                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err,
                                   timeout=harness.DEADLINE)
             if done.returncode == 0:
@@ -77,13 +78,13 @@ def import_reg(env: dict[str, str], body: str) -> None:
     os.remove(path)
 
 
-def ensure_prefix() -> None:
+def ensure_prefix(prefix: str = PREFIX) -> None:
     """Creates the prefix once: wineboot, then crashes exit at once instead
     of opening the debugger."""
-    ready = os.path.join(PREFIX, ".tessivar-ready")
+    ready = os.path.join(prefix, ".tessivar-ready")
     if os.path.exists(ready):
         return
-    env = wine_env(None)
+    env = wine_env(None, prefix)
     env.pop("DISPLAY", None)
     subprocess.run(["wineboot", "--init"], env=env, check=True, stdin=subprocess.DEVNULL,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
@@ -96,9 +97,10 @@ def ensure_prefix() -> None:
 class Session:
     """Wine on one X server: runs programs, sets the temporary directory."""
 
-    def __init__(self, display: str):
+    def __init__(self, display: str, prefix: str = PREFIX):
         self.display = display
-        self.env = wine_env(display)
+        self.prefix = prefix
+        self.env = wine_env(display, prefix)
 
     def run(self, exe: str, *args: str, timeout: float = harness.DEADLINE) -> subprocess.CompletedProcess:
         """Runs to the end. Output goes through files, not pipes: a Wine
@@ -132,16 +134,17 @@ class Session:
     def set_temp_directory(self, unix_path: str) -> str:
         """Points TEMP and TMP of programs started from now on at a
         directory on drive C (which need not exist); returns its Windows path."""
-        path = windows_path(unix_path)
+        path = windows_path(unix_path, self.prefix)
         import_reg(self.env, "[HKEY_CURRENT_USER\\Environment]\r\n"
                              f'"TEMP"={reg_string(path)}\r\n"TMP"={reg_string(path)}\r\n')
         return path
 
 
 @contextlib.contextmanager
-def session(display: str) -> Iterator[Session]:
-    ensure_prefix()
-    env = wine_env(display)
+def session(display: str, prefix: str = PREFIX) -> Iterator[Session]:
+    """``prefix``: the tests' shared one unless a test needs its own."""
+    ensure_prefix(prefix)
+    env = wine_env(display, prefix)
     # A server left from an interrupted run would still speak to its old display.
     subprocess.run(["wineserver", "--kill"], env=env, timeout=harness.DEADLINE)
     with harness.Background(["wineserver", "--foreground", "--persistent"], env=env):
@@ -150,7 +153,7 @@ def session(display: str) -> Iterator[Session]:
             # they must not inherit a test's pipes.
             subprocess.run(["wine", DISPLAY_PROBE, "displays"], env=env, stdin=subprocess.DEVNULL,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=harness.DEADLINE)
-            yield Session(display)
+            yield Session(display, prefix)
         finally:
             # Every process of this prefix, explorer included, ends with the server.
             subprocess.run(["wineserver", "--kill"], env=env, timeout=harness.DEADLINE)

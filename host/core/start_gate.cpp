@@ -1,0 +1,51 @@
+#include "start_gate.hpp"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command_line.hpp"
+
+namespace tessivar {
+namespace {
+
+void write(std::FILE* stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+StartDecision decide_start(int argc, const char* const* argv) {
+    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+    const auto line = parse_command_line(arguments);
+    switch (line.request) {
+        case CommandLineRequest::help:
+            write(stdout, help_text());
+            return {0, {}};
+        case CommandLineRequest::version:
+            write(stdout, version_text());
+            return {0, {}};
+        case CommandLineRequest::usage_error:
+            write(stderr, usage_error_text(line.refused));
+            return {usage_exit_status, {}};
+        case CommandLineRequest::run:
+            break;
+    }
+
+    auto claim = platform::claim_single_instance();
+    if (!claim) {
+        // Better two copies than none: a guard that cannot be set up does
+        // not keep the magnifier from starting.
+        write(stderr, "tessivar: cannot tell whether another copy runs: " + claim.error().description + "\n");
+        return {};
+    }
+    if (!*claim) {
+        write(stderr, std::string(already_running_message) + "\n");
+        return {0, {}};
+    }
+    return {std::nullopt, std::move(**claim)};
+}
+
+}  // namespace tessivar

@@ -1,0 +1,18 @@
+#pragma once
+// What the program checks before anything else: its command line, then
+// whether a copy of it already runs for this user.
+#include <optional>
+
+#include "single_instance.hpp"
+
+namespace tessivar {
+
+struct StartDecision {
+    std::optional<int> exit_status;      // set: end now with this status
+    std::optional<InstanceClaim> claim;  // keep for the life of the process
+};
+
+// Prints what an option asks for, a usage error, or that another copy runs.
+StartDecision decide_start(int argc, const char* const* argv);
+
+}  // namespace tessivar
