@@ -24,12 +24,11 @@ string(REPLACE "\n" "\n " TESSIVAR_LICENSE_BODY " ${license_text}")
 configure_file(${PACKAGING_DIR}/linux/copyright.in ${PACKAGING_OUT}/copyright @ONLY)
 
 # Debian wants the manual and the changelog compressed, without a timestamp.
-set(gzip_fixed "import gzip, sys; open(sys.argv[2], 'wb').write(gzip.compress(open(sys.argv[1], 'rb').read(), 9, mtime=0))")
 foreach(name tessivar.1 changelog)
   add_custom_command(
     OUTPUT ${PACKAGING_OUT}/${name}.gz
-    COMMAND ${Python3_EXECUTABLE} -c ${gzip_fixed} ${PACKAGING_OUT}/${name} ${PACKAGING_OUT}/${name}.gz
-    DEPENDS ${PACKAGING_OUT}/${name}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gzip_fixed.py ${PACKAGING_OUT}/${name} ${PACKAGING_OUT}/${name}.gz
+    DEPENDS ${PACKAGING_OUT}/${name} ${CMAKE_SOURCE_DIR}/tools/gzip_fixed.py
     VERBATIM)
 endforeach()
 add_custom_target(packaging_files ALL DEPENDS ${PACKAGING_OUT}/tessivar.1.gz ${PACKAGING_OUT}/changelog.gz)
@@ -56,8 +55,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tessivar developers")
 set(CPACK_PACKAGE_CONTACT ${TESSIVAR_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${TESSIVAR_SUMMARY})
-set(CPACK_PACKAGE_DESCRIPTION
-  "Tessivar runs in the background with a tray icon. Ctrl+Alt+A shows a small lens at the mouse cursor that magnifies the monitor under it; the mouse wheel zooms, a click freezes it, Ctrl+Alt+A again puts it away.\n\nIt needs an X11 session and a tray that speaks StatusNotifierItem.")
+set(CPACK_PACKAGE_DESCRIPTION [[
+Tessivar runs in the background with a tray icon. Ctrl+Alt+A shows a
+small lens at the mouse cursor that magnifies the monitor under it; the
+mouse wheel zooms, a click freezes it, Ctrl+Alt+A again puts it away.
+
+It needs an X11 session and a tray that speaks StatusNotifierItem.]])
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_DIRECTORY ${DIST_DIR})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

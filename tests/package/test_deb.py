@@ -4,6 +4,7 @@ program taken out of it running on a private desktop."""
 
 import gzip
 import os
+import pathlib
 import re
 import stat
 import subprocess
@@ -57,7 +58,7 @@ class DebianPackage(unittest.TestCase):
         self.assertFalse({"xvfb", "wine", "nsis", "libgtest-dev", "openbox"} & depends)
 
     def test_it_holds_the_program_its_menu_entry_icons_metadata_manual_and_documents(self):
-        with tarfile.open(fileobj=self.data_tar()) as data:
+        with self.data_tar() as raw, tarfile.open(fileobj=raw) as data:
             members = {member.name.removeprefix("./"): member for member in data.getmembers() if not member.isdir()}
         icons = {f"usr/share/icons/hicolor/{s}x{s}/apps/{packages.APP_ID}.png" for s in ICON_SIZES}
         self.assertEqual(set(members), {
@@ -90,7 +91,7 @@ class DebianPackage(unittest.TestCase):
             with self.subTest(entry=entry):
                 done = run("desktop-file-validate", self.path(entry))
                 self.assertEqual((done.returncode, done.stdout + done.stderr), (0, ""))
-                text = open(self.path(entry)).read()
+                text = pathlib.Path(self.path(entry)).read_text()
                 self.assertIn("\nExec=tessivar\n", text)
                 self.assertIn(f"\nIcon={packages.APP_ID}\n", text)
 
@@ -112,23 +113,23 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(svg.tag, "{http://www.w3.org/2000/svg}svg")
 
     def test_the_manual_page_the_changelog_and_the_licence(self):
-        manual = gzip.decompress(open(self.path("usr/share/man/man1/tessivar.1.gz"), "rb").read()).decode()
+        manual = gzip.decompress(pathlib.Path(self.path("usr/share/man/man1/tessivar.1.gz")).read_bytes()).decode()
         self.assertTrue(manual.startswith(".TH TESSIVAR 1 "))
         self.assertIn(f'"tessivar {self.version}"', manual)
         for option in ("--help", "--version"):
             self.assertIn(option.replace("-", "\\-"), manual)
-        changelog = gzip.decompress(open(self.path(f"{DOC}/changelog.gz"), "rb").read()).decode()
+        changelog = gzip.decompress(pathlib.Path(self.path(f"{DOC}/changelog.gz")).read_bytes()).decode()
         self.assertTrue(changelog.startswith(f"tessivar ({self.version}) "))
-        copyright_text = open(self.path(f"{DOC}/copyright")).read()
+        copyright_text = pathlib.Path(self.path(f"{DOC}/copyright")).read_text()
         self.assertIn("License: MIT", copyright_text)
-        licence = open(os.path.join(packages.TOP, "LICENSE")).read()
+        licence = pathlib.Path(packages.TOP, "LICENSE").read_text()
         self.assertIn("Copyright (c) 2026 Tessivar developers", licence)
         for line in licence.splitlines()[2:]:
             if line:
                 self.assertIn(" " + line, copyright_text)
 
     def test_lintian_reports_no_error(self):
-        done = run("lintian", "--fail-on", "error", "--no-tag-display-limit", self.deb)
+        done = run("lintian", "--fail-on", "error", "--tag-display-limit", "0", self.deb)
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         self.assertNotRegex(done.stdout, r"(?m)^E: ")
 
