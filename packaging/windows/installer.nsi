@@ -6,7 +6,8 @@
 ; STAGE holds tessivar.exe, README.md and LICENSE.txt.
 ; Silent use: setup.exe /S [/AUTOSTART] [/D=folder]; uninstall.exe /S.
 
-Unicode true
+; A 64-bit installer for the 64-bit program.
+Target amd64-unicode
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
 !include "LogicLib.nsh"
