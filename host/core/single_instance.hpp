@@ -2,7 +2,6 @@
 // One running copy per user: the first start claims the program, a later one
 // finds the claim taken and leaves. The platform decides what the claim is.
 #include <memory>
-#include <optional>
 #include <string_view>
 
 #include "result.hpp"
@@ -11,23 +10,17 @@ namespace tessivar {
 
 inline constexpr std::string_view already_running_message = "Tessivar is already running.";
 
-// Held for the life of the process; the claim ends with it or with the process.
+// Held for the life of the process; the claim ends with it or with the
+// process. Each platform derives what it holds.
 class InstanceClaim {
 public:
-    struct Native;  // defined by the platform
-    explicit InstanceClaim(std::unique_ptr<Native> native);
-    InstanceClaim(InstanceClaim&&) noexcept;
-    InstanceClaim& operator=(InstanceClaim&&) noexcept;
-    ~InstanceClaim();
-
-private:
-    std::unique_ptr<Native> native_;
+    virtual ~InstanceClaim() = default;
 };
 
 namespace platform {
 
-// The claim, or nothing when a running copy of this user holds it.
-Result<std::optional<InstanceClaim>> claim_single_instance();
+// The claim, or null when a running copy of this user holds it.
+Result<std::unique_ptr<InstanceClaim>> claim_single_instance();
 
 }  // namespace platform
 }  // namespace tessivar

@@ -45,7 +45,7 @@ StartDecision decide_start(int argc, const char* const* argv) {
         write(stderr, std::string(already_running_message) + "\n");
         return {0, {}};
     }
-    return {std::nullopt, std::move(**claim)};
+    return {std::nullopt, std::move(*claim)};
 }
 
 }  // namespace tessivar

@@ -1,6 +1,7 @@
 #pragma once
 // What the program checks before anything else: its command line, then
 // whether a copy of it already runs for this user.
+#include <memory>
 #include <optional>
 
 #include "single_instance.hpp"
@@ -8,8 +9,8 @@
 namespace tessivar {
 
 struct StartDecision {
-    std::optional<int> exit_status;      // set: end now with this status
-    std::optional<InstanceClaim> claim;  // keep for the life of the process
+    std::optional<int> exit_status;        // set: end now with this status
+    std::unique_ptr<InstanceClaim> claim;  // keep for the life of the process
 };
 
 // Prints what an option asks for, a usage error, or that another copy runs.

@@ -14,20 +14,22 @@
 #include "single_instance.hpp"
 
 namespace tessivar {
+namespace {
 
-struct InstanceClaim::Native {
-    explicit Native(int fd) : lock(fd) {}
-    platform::FileDescriptor lock;
+class FileLock final : public InstanceClaim {
+public:
+    explicit FileLock(int fd) : fd_(fd) {}
+    int fd() const { return fd_.get(); }
+
+private:
+    platform::FileDescriptor fd_;
 };
 
-InstanceClaim::InstanceClaim(std::unique_ptr<Native> native) : native_(std::move(native)) {}
-InstanceClaim::InstanceClaim(InstanceClaim&&) noexcept = default;
-InstanceClaim& InstanceClaim::operator=(InstanceClaim&&) noexcept = default;
-InstanceClaim::~InstanceClaim() = default;
+}  // namespace
 
 namespace platform {
 
-Result<std::optional<InstanceClaim>> claim_single_instance() {
+Result<std::unique_ptr<InstanceClaim>> claim_single_instance() {
     // Only the per-user runtime directory: a lock in a directory others can
     // write would let them take it first.
     const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
@@ -36,18 +38,18 @@ Result<std::optional<InstanceClaim>> claim_single_instance() {
 
     // Close-on-exec: the web view's helper processes must not keep the lock
     // alive after the program has gone.
-    auto native = std::make_unique<InstanceClaim::Native>(
-        ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600));
-    if (native->lock.get() < 0) return fail("cannot open " + path + ": " + std::strerror(errno));
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    if (fd < 0) return fail("cannot open " + path + ": " + std::strerror(errno));
+    auto lock = std::make_unique<FileLock>(fd);
     struct stat status {};
-    if (::fstat(native->lock.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(lock->fd(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return fail(path + " is not a regular file");
     }
-    if (::flock(native->lock.get(), LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK) return std::optional<InstanceClaim>();
+    if (::flock(lock->fd(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) return nullptr;
         return fail("cannot lock " + path + ": " + std::strerror(errno));
     }
-    return std::optional<InstanceClaim>(InstanceClaim(std::move(native)));
+    return lock;
 }
 
 }  // namespace platform

@@ -10,29 +10,27 @@
 #include "single_instance.hpp"
 
 namespace tessivar {
+namespace {
 
-struct InstanceClaim::Native {
-    win32::Handle<HANDLE, win32::close_handle> mutex;
+struct NamedMutex final : InstanceClaim {
+    win32::Handle<HANDLE, win32::close_handle> handle;
 };
 
-InstanceClaim::InstanceClaim(std::unique_ptr<Native> native) : native_(std::move(native)) {}
-InstanceClaim::InstanceClaim(InstanceClaim&&) noexcept = default;
-InstanceClaim& InstanceClaim::operator=(InstanceClaim&&) noexcept = default;
-InstanceClaim::~InstanceClaim() = default;
+}  // namespace
 
 namespace platform {
 
-Result<std::optional<InstanceClaim>> claim_single_instance() {
+Result<std::unique_ptr<InstanceClaim>> claim_single_instance() {
     // The identifier is ASCII, so widening it byte by byte is exact.
     std::wstring name = L"Local\\";
     for (const char c : application_id) name += static_cast<wchar_t>(c);
 
-    auto native = std::make_unique<InstanceClaim::Native>();
-    native->mutex.reset(CreateMutexW(nullptr, FALSE, name.c_str()));
+    auto mutex = std::make_unique<NamedMutex>();
+    mutex->handle.reset(CreateMutexW(nullptr, FALSE, name.c_str()));
     const DWORD created = GetLastError();
-    if (!native->mutex) return std::unexpected(win32::system_error("CreateMutexW", created));
-    if (created == ERROR_ALREADY_EXISTS) return std::optional<InstanceClaim>();
-    return std::optional<InstanceClaim>(InstanceClaim(std::move(native)));
+    if (!mutex->handle) return std::unexpected(win32::system_error("CreateMutexW", created));
+    if (created == ERROR_ALREADY_EXISTS) return nullptr;
+    return mutex;
 }
 
 }  // namespace platform
