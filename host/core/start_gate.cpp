@@ -35,12 +35,10 @@ StartDecision decide_start(int argc, const char* const* argv) {
     }
 
     auto claim = platform::claim_single_instance();
-    if (!claim) {
-        // Better two copies than none: a guard that cannot be set up does
-        // not keep the magnifier from starting.
-        write(stderr, "tessivar: cannot tell whether another copy runs: " + claim.error().description + "\n");
-        return {};
-    }
+    // Better two copies than none: a guard that cannot be set up (no
+    // runtime directory, say) does not keep the magnifier from starting, and
+    // adds nothing to the program's only messages, the fatal ones.
+    if (!claim) return {};
     if (!*claim) {
         write(stderr, std::string(already_running_message) + "\n");
         return {0, {}};

@@ -14,6 +14,7 @@ struct StartDecision {
 };
 
 // Prints what an option asks for, a usage error, or that another copy runs.
+// A claim that cannot be made at all lets the process go on without one.
 StartDecision decide_start(int argc, const char* const* argv);
 
 }  // namespace tessivar

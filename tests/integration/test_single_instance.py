@@ -66,6 +66,7 @@ class SingleInstanceTest(unittest.TestCase):
                 self.assertIsNone(other.process.poll())
 
     def test_a_link_in_place_of_the_claim_is_not_followed_and_does_not_stop_the_start(self):
+        """Without a claim the program runs as it would without the guard."""
         with shell.desktop() as desktop:
             target = os.path.join(desktop.tmp, "elsewhere")
             os.symlink(target, os.path.join(desktop.tmp, LOCK))
@@ -73,7 +74,7 @@ class SingleInstanceTest(unittest.TestCase):
                 desktop.registered_item()
                 self.assertIsNone(program.process.poll())
                 self.assertFalse(os.path.lexists(target))
-            self.assertRegex(program.stderr, r"^tessivar: cannot tell whether another copy runs: cannot open ")
+            self.assertEqual(program.stderr, "")
 
 
 if __name__ == "__main__":
