@@ -1,5 +1,5 @@
 // Tessivar on Linux: one screenshot, then the shell (event loop, tray, lens
-// window, web view) until "Quit" ends the process. Arguments are ignored.
+// window, web view) until "Quit" ends the process.
 #include <gtk/gtk.h>
 
 #include "bridge.hpp"
@@ -10,11 +10,15 @@
 #include "page_view.hpp"
 #include "screenshot.hpp"
 #include "shell_startup.hpp"
+#include "start_gate.hpp"
 #include "tray_indicator.hpp"
 #include "x11_hotkeys.hpp"
 
-int main() {
+int main(int argc, char** argv) {
     using namespace tessivar;
+    // Options, and a copy already running, end the process before anything else.
+    const auto start = decide_start(argc, argv);
+    if (start.exit_status) return *start.exit_status;
 
     // The page's first request finds this picture; a failure here is fatal
     // before any part of the shell exists.

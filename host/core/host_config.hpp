@@ -4,6 +4,8 @@
 #include <regex>
 #include <string_view>
 
+#include "product.hpp"
+
 namespace tessivar {
 
 inline constexpr std::string_view screenshot_file_name = "screenshot.png";
@@ -81,8 +83,8 @@ struct WindowDefinition {
 struct HostConfig {
     std::string_view product_name = "Tessivar";
     std::string_view package_name = "tessivar";
-    std::string_view version = "1.3.0";
-    std::string_view identifier = "org.tessivar.lens";
+    std::string_view version = product_version;
+    std::string_view identifier = application_id;
     WindowDefinition window;
     std::string_view page_entry = "index.html";
     std::string_view dev_url = "http://localhost:1420";  // unused by release builds

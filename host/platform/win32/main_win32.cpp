@@ -9,13 +9,17 @@
 #include "lens_window.hpp"
 #include "screenshot.hpp"
 #include "shell_startup.hpp"
+#include "start_gate.hpp"
 #include "tray.hpp"
 #include "tray_icon.hpp"
 #include "web_view.hpp"
 #include "win32_shell.hpp"
 
-int main() {
+int main(int argc, char** argv) {
     using namespace tessivar;
+    // Options, and a copy already running, end the process before anything else.
+    const auto start = decide_start(argc, argv);
+    if (start.exit_status) return *start.exit_status;
 
     // The page's first request finds this picture; a failure here is fatal
     // before any part of the shell exists.
