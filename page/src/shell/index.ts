@@ -1,6 +1,7 @@
 // Client of the host bridge: host commands, window services, global hotkeys
 // and the events the host pushes into the page.
 import { webkitTransport } from './webkit';
+import { webview2Channel, webview2Transport } from './webview2';
 
 export type Request =
   | { command: string; args: Record<string, never> }
@@ -31,10 +32,16 @@ export function setTransport(next: Transport | undefined): void {
   transport = next;
 }
 
+// The web view's own channel: WebView2 on Windows, WebKit's handler elsewhere.
+function defaultTransport(): Transport {
+  const channel = webview2Channel();
+  return channel ? webview2Transport(channel, emit) : webkitTransport();
+}
+
 // Posting happens synchronously inside the call, so the host receives
 // requests in the order the page makes them.
 async function send(message: Request): Promise<unknown> {
-  const reply = await (transport ??= webkitTransport()).post(message);
+  const reply = await (transport ??= defaultTransport()).post(message);
   if (!reply.ok) throw reply.error;
   return reply.value;
 }
@@ -136,3 +143,5 @@ declare global {
 
 // The host calls this to push events into the page.
 window.__tessivar__ = { ...window.__tessivar__, emit };
+// WebView2 pushes events as messages: listen from the start, not from the first request.
+if (webview2Channel()) transport ??= defaultTransport();
