@@ -12,19 +12,18 @@
 
 namespace wv2 = tessivar::wv2;
 
-#define CHECK_SLOT(method, ...) \
-    static_assert(offsetof(Ours, method) == offsetof(Theirs, method), "slot of " #method);
+#define CHECK_SLOT(method, ...) static_assert(offsetof(Ours, method) == offsetof(Theirs, method), "slot of " #method);
 #define CHECK_SKIPPED_SLOT(method) CHECK_SLOT(method)
-#define CHECK_INTERFACE(name, id, methods)                                                         \
-    namespace check_##name {                                                                       \
-    using Ours = wv2::name##Vtbl;                                                                  \
-    using Theirs = ::name##Vtbl;                                                                   \
-    CHECK_SLOT(QueryInterface)                                                                     \
-    CHECK_SLOT(AddRef)                                                                             \
-    CHECK_SLOT(Release)                                                                            \
-    methods(CHECK_SLOT, CHECK_SKIPPED_SLOT)                                                        \
-    static_assert(sizeof(Ours) <= sizeof(Theirs), #name " declares more slots than the SDK");     \
-    static_assert(wv2::same_iid(wv2::IID_##name, wv2::iid(sdk_iid::name)), "IID of " #name);     \
+#define CHECK_INTERFACE(name, id, methods)                                                                \
+    namespace check_##name {                                                                              \
+        using Ours = wv2::name##Vtbl;                                                                     \
+        using Theirs = ::name##Vtbl;                                                                      \
+        CHECK_SLOT(QueryInterface)                                                                        \
+        CHECK_SLOT(AddRef)                                                                                \
+        CHECK_SLOT(Release)                                                                               \
+        methods(CHECK_SLOT, CHECK_SKIPPED_SLOT) static_assert(sizeof(Ours) <= sizeof(Theirs),             \
+                                                              #name " declares more slots than the SDK"); \
+        static_assert(wv2::same_iid(wv2::IID_##name, wv2::iid(sdk_iid::name)), "IID of " #name);          \
     }
 TESSIVAR_WV2_INTERFACES(CHECK_INTERFACE)
 

@@ -9,8 +9,8 @@
 // The interfaces are C-style (a pointer to a table of function pointers), so
 // a slot is an offset that the compiler can check, and no C++ class layout
 // rule can add or reorder entries.
-#include <windows.h>
 #include <objidl.h>
+#include <windows.h>
 
 #include <cstdint>
 
@@ -18,9 +18,7 @@ namespace tessivar::wv2 {
 
 // "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX", read at compile time.
 constexpr GUID iid(const char (&text)[37]) {
-    auto nibble = [](char c) -> uint32_t {
-        return c <= '9' ? uint32_t(c - '0') : (c | 0x20) - 'a' + 10u;
-    };
+    auto nibble = [](char c) -> uint32_t { return c <= '9' ? uint32_t(c - '0') : (c | 0x20) - 'a' + 10u; };
     auto number = [&](int from, int digits) {
         uint32_t value = 0;
         for (int i = 0; i < digits; ++i) value = value << 4 | nibble(text[from + i]);
@@ -164,23 +162,29 @@ enum class ProcessFailedKind : int32_t { browser_process_exited = 0, render_proc
     X(ICoreWebView2NewWindowRequestedEventArgs, "34ACB11C-FC37-4418-9132-F9C21D1EAFB9", TESSIVAR_WV2_NEW_WINDOW_REQUESTED_ARGS)
 // clang-format on
 
+// Each interface's IID by type, for code generic over interfaces.
+template <class Interface>
+constexpr GUID iid_of{};
+
 #define TESSIVAR_WV2_FORWARD(name, id, methods) struct name;
 TESSIVAR_WV2_INTERFACES(TESSIVAR_WV2_FORWARD)
 #undef TESSIVAR_WV2_FORWARD
 
-#define TESSIVAR_WV2_USED_ENTRY(method, ...) HRESULT(STDMETHODCALLTYPE* method)(Self* __VA_OPT__(, ) __VA_ARGS__);
+#define TESSIVAR_WV2_USED_ENTRY(method, ...) HRESULT(STDMETHODCALLTYPE* method)(Self * __VA_OPT__(, ) __VA_ARGS__);
 #define TESSIVAR_WV2_SKIP_ENTRY(method) void* method;
-#define TESSIVAR_WV2_DECLARE(name, id, methods)                          \
-    inline constexpr GUID IID_##name = iid(id);                          \
-    struct name##Vtbl {                                                  \
-        using Self = name;                                               \
+#define TESSIVAR_WV2_DECLARE(name, id, methods)                            \
+    inline constexpr GUID IID_##name = iid(id);                            \
+    template <>                                                            \
+    constexpr GUID iid_of<name> = IID_##name;                              \
+    struct name##Vtbl {                                                    \
+        using Self = name;                                                 \
         HRESULT(STDMETHODCALLTYPE* QueryInterface)(Self*, REFIID, void**); \
-        ULONG(STDMETHODCALLTYPE* AddRef)(Self*);                         \
-        ULONG(STDMETHODCALLTYPE* Release)(Self*);                        \
-        methods(TESSIVAR_WV2_USED_ENTRY, TESSIVAR_WV2_SKIP_ENTRY)        \
-    };                                                                   \
-    struct name {                                                        \
-        const name##Vtbl* lpVtbl;                                        \
+        ULONG(STDMETHODCALLTYPE* AddRef)(Self*);                           \
+        ULONG(STDMETHODCALLTYPE* Release)(Self*);                          \
+        methods(TESSIVAR_WV2_USED_ENTRY, TESSIVAR_WV2_SKIP_ENTRY)          \
+    };                                                                     \
+    struct name {                                                          \
+        const name##Vtbl* lpVtbl;                                          \
     };
 TESSIVAR_WV2_INTERFACES(TESSIVAR_WV2_DECLARE)
 #undef TESSIVAR_WV2_DECLARE
@@ -189,11 +193,11 @@ TESSIVAR_WV2_INTERFACES(TESSIVAR_WV2_DECLARE)
 
 // The runtime's documented loader export (WebView2Loader.dll), and the
 // runtime's own entry point that loaders call (EmbeddedBrowserWebView.dll).
-using CreateEnvironmentWithOptions = HRESULT(STDMETHODCALLTYPE*)(
-    LPCWSTR browser_folder, LPCWSTR user_data_folder, IUnknown* options,
-    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
-using CreateEnvironmentInternal = HRESULT(STDMETHODCALLTYPE*)(
-    bool check_running_instance, int runtime_kind, LPCWSTR user_data_folder, IUnknown* options,
-    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
+using CreateEnvironmentWithOptions =
+    HRESULT(STDMETHODCALLTYPE*)(LPCWSTR browser_folder, LPCWSTR user_data_folder, IUnknown* options,
+                                ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
+using CreateEnvironmentInternal =
+    HRESULT(STDMETHODCALLTYPE*)(bool check_running_instance, int runtime_kind, LPCWSTR user_data_folder,
+                                IUnknown* options, ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
 
 }  // namespace tessivar::wv2
