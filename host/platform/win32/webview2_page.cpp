@@ -1,0 +1,218 @@
+#include "webview2_page.hpp"
+
+#include <shlwapi.h>
+
+#include <cstdio>
+
+#include "errors.hpp"
+#include "message_envelope.hpp"
+#include "text.hpp"
+#include "url_path.hpp"
+
+namespace tessivar::win32 {
+namespace {
+
+// Strings the web view hands out are ours to free.
+std::string take_string(LPWSTR text) {
+    std::string value = text ? utf8_lossy(text) : std::string();
+    CoTaskMemFree(text);
+    return value;
+}
+
+Result<void> checked(HRESULT result, std::string_view call) {
+    if (FAILED(result)) return std::unexpected(hresult_error(call, result));
+    return {};
+}
+
+const char* reason_phrase(int status) {
+    switch (status) {
+        case 200:
+            return "OK";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        default:
+            return "";
+    }
+}
+
+// Raw header text, one "Name: value" a line, as CreateWebResourceResponse takes it.
+std::wstring header_text(const HttpResponse& response) {
+    std::string text;
+    if (!response.media_type.empty()) text += "Content-Type: " + response.media_type;
+    for (const auto& [name, value] : response.headers) {
+        if (!text.empty()) text += "\r\n";
+        text += name + ": " + value;
+    }
+    return wide_from_utf8(text);
+}
+
+Result<void> contain(wv2::ICoreWebView2* web_view) {
+    ComPtr<wv2::ICoreWebView2Settings> settings;
+    if (auto got = checked(web_view->lpVtbl->get_Settings(web_view, settings.put()), "get_Settings"); !got) return got;
+    auto* s = settings.get();
+    const auto& v = *s->lpVtbl;
+    for (auto [put, on, name] : {std::tuple{v.put_IsScriptEnabled, TRUE, "IsScriptEnabled"},
+                                 {v.put_IsWebMessageEnabled, TRUE, "IsWebMessageEnabled"},
+                                 {v.put_AreDefaultScriptDialogsEnabled, FALSE, "AreDefaultScriptDialogsEnabled"},
+                                 {v.put_IsStatusBarEnabled, FALSE, "IsStatusBarEnabled"},
+                                 {v.put_AreDevToolsEnabled, FALSE, "AreDevToolsEnabled"},
+                                 {v.put_AreDefaultContextMenusEnabled, FALSE, "AreDefaultContextMenusEnabled"},
+                                 {v.put_AreHostObjectsAllowed, FALSE, "AreHostObjectsAllowed"},
+                                 {v.put_IsZoomControlEnabled, FALSE, "IsZoomControlEnabled"},
+                                 {v.put_IsBuiltInErrorPageEnabled, FALSE, "IsBuiltInErrorPageEnabled"}})
+        if (auto done = checked(put(s, on), std::string("put_") + name); !done) return done;
+    // Newer settings, where the runtime has them: reload keys would reload the
+    // page, pinch and swipe would zoom or navigate it.
+    if (auto s3 = settings.query<wv2::ICoreWebView2Settings3>())
+        s3->put_AreBrowserAcceleratorKeysEnabled(s3.get(), FALSE);
+    if (auto s5 = settings.query<wv2::ICoreWebView2Settings5>()) s5->put_IsPinchZoomEnabled(s5.get(), FALSE);
+    if (auto s6 = settings.query<wv2::ICoreWebView2Settings6>()) s6->put_IsSwipeNavigationEnabled(s6.get(), FALSE);
+    return {};
+}
+
+}  // namespace
+
+Result<std::unique_ptr<WebView2Page>> WebView2Page::attach(WebView2Parts parts, HWND window, PageService service) {
+    std::unique_ptr<WebView2Page> page(new WebView2Page());
+    page->parts_ = std::move(parts);
+    page->window_ = window;
+    page->service_ = std::make_shared<const PageService>(std::move(service));
+    auto service_ptr = page->service_;
+    auto* web_view = page->parts_.web_view.get();
+    const auto& api = *web_view->lpVtbl;
+
+    if (auto done = contain(web_view); !done) return std::unexpected(done.error());
+
+    // No background of its own: the window shows through where the page paints nothing.
+    auto controller2 = page->parts_.controller.query<wv2::ICoreWebView2Controller2>();
+    if (!controller2) return fail("the WebView2 Runtime is too old: it cannot draw a transparent background");
+    if (auto done = checked(controller2->put_DefaultBackgroundColor(controller2.get(), wv2::Color{0, 0, 0, 0}),
+                            "put_DefaultBackgroundColor");
+        !done)
+        return std::unexpected(done.error());
+
+    // Every request to either origin is answered here: one left unanswered
+    // would go on to the network, to whatever listens on the loopback.
+    auto* environment = page->parts_.environment.get();
+    auto on_request = make_callback<wv2::ICoreWebView2WebResourceRequestedEventHandler>(
+        [service_ptr, environment](wv2::ICoreWebView2*, wv2::ICoreWebView2WebResourceRequestedEventArgs* args) {
+            ComPtr<wv2::ICoreWebView2WebResourceRequest> request;
+            if (FAILED(args->lpVtbl->get_Request(args, request.put())) || !request) return E_FAIL;
+            LPWSTR uri = nullptr;
+            if (FAILED(request->get_Uri(request.get(), &uri))) return E_FAIL;
+            const std::string url = take_string(uri);
+            HttpResponse response{404, "", "", {}};
+            if (url_path_of(url, service_ptr->page_origin))
+                response = service_ptr->serve_page(url);
+            else if (url_path_of(url, service_ptr->local_file_origin))
+                response = service_ptr->serve_local_file(url);
+            IStream* body = response.body.empty()
+                                ? nullptr
+                                : SHCreateMemStream(reinterpret_cast<const BYTE*>(response.body.data()),
+                                                    static_cast<UINT>(response.body.size()));
+            const std::wstring reason = wide_from_utf8(reason_phrase(response.status));
+            const std::wstring headers = header_text(response);
+            ComPtr<wv2::ICoreWebView2WebResourceResponse> answer;
+            const HRESULT made = environment->lpVtbl->CreateWebResourceResponse(
+                environment, body, response.status, reason.c_str(), headers.c_str(), answer.put());
+            if (body) body->Release();  // the response holds its own reference
+            if (FAILED(made)) return made;
+            return args->lpVtbl->put_Response(args, answer.get());
+        });
+    for (std::string_view origin : {page->service_->page_origin, page->service_->local_file_origin}) {
+        const std::wstring filter = wide_from_utf8(std::string(origin) + "/*");
+        if (auto done =
+                checked(api.AddWebResourceRequestedFilter(web_view, filter.c_str(), wv2::WebResourceContext::all),
+                        "AddWebResourceRequestedFilter");
+            !done)
+            return std::unexpected(done.error());
+    }
+    wv2::EventRegistrationToken token{};
+    if (auto done =
+            checked(api.add_WebResourceRequested(web_view, on_request.get(), &token), "add_WebResourceRequested");
+        !done)
+        return std::unexpected(done.error());
+
+    // The sender's origin is the URI of the document that posted the message.
+    auto on_message = make_callback<wv2::ICoreWebView2WebMessageReceivedEventHandler>(
+        [service_ptr](wv2::ICoreWebView2* sender, wv2::ICoreWebView2WebMessageReceivedEventArgs* args) {
+            LPWSTR source = nullptr;
+            LPWSTR json = nullptr;
+            if (FAILED(args->lpVtbl->get_Source(args, &source))) return E_FAIL;
+            const std::string origin(origin_of(take_string(source)));
+            if (FAILED(args->lpVtbl->get_WebMessageAsJson(args, &json))) return E_FAIL;
+            const auto reply = answer_enveloped(take_string(json), [&](std::string_view request) {
+                return service_ptr->handle_request(origin, request);
+            });
+            if (!reply) {
+                std::fprintf(stderr, "%s\n", reply.error().description.c_str());
+                return S_OK;
+            }
+            const std::wstring text = wide_from_utf8(*reply);
+            return sender->lpVtbl->PostWebMessageAsJson(sender, text.c_str());
+        });
+    if (auto done = checked(api.add_WebMessageReceived(web_view, on_message.get(), &token), "add_WebMessageReceived");
+        !done)
+        return std::unexpected(done.error());
+
+    // The page never leaves its origin, and opens no windows.
+    auto on_navigation = make_callback<wv2::ICoreWebView2NavigationStartingEventHandler>(
+        [service_ptr](wv2::ICoreWebView2*, wv2::ICoreWebView2NavigationStartingEventArgs* args) {
+            LPWSTR uri = nullptr;
+            if (FAILED(args->lpVtbl->get_Uri(args, &uri))) return E_FAIL;
+            if (!url_path_of(take_string(uri), service_ptr->page_origin)) args->lpVtbl->put_Cancel(args, TRUE);
+            return S_OK;
+        });
+    if (auto done =
+            checked(api.add_NavigationStarting(web_view, on_navigation.get(), &token), "add_NavigationStarting");
+        !done)
+        return std::unexpected(done.error());
+    auto on_new_window = make_callback<wv2::ICoreWebView2NewWindowRequestedEventHandler>(
+        [](wv2::ICoreWebView2*, wv2::ICoreWebView2NewWindowRequestedEventArgs* args) {
+            return args->lpVtbl->put_Handled(args, TRUE);  // handled, with no window given: none opens
+        });
+    if (auto done =
+            checked(api.add_NewWindowRequested(web_view, on_new_window.get(), &token), "add_NewWindowRequested");
+        !done)
+        return std::unexpected(done.error());
+
+    // A crashed or hung page process: said on stderr, and the page loaded afresh.
+    auto on_failure = make_callback<wv2::ICoreWebView2ProcessFailedEventHandler>(
+        [](wv2::ICoreWebView2* sender, wv2::ICoreWebView2ProcessFailedEventArgs* args) {
+            wv2::ProcessFailedKind kind{};
+            args->lpVtbl->get_ProcessFailedKind(args, &kind);
+            std::fprintf(stderr, "the web view's process failed (kind %d); reloading the page\n", int(kind));
+            std::fflush(stderr);
+            return sender->lpVtbl->Reload(sender);
+        });
+    if (auto done = checked(api.add_ProcessFailed(web_view, on_failure.get(), &token), "add_ProcessFailed"); !done)
+        return std::unexpected(done.error());
+
+    page->fit_to_window();
+    auto* controller = page->parts_.controller.get();
+    if (auto done = checked(controller->lpVtbl->put_IsVisible(controller, TRUE), "put_IsVisible"); !done)
+        return std::unexpected(done.error());
+    const std::wstring entry = wide_from_utf8(page->service_->entry_url);
+    if (auto done = checked(api.Navigate(web_view, entry.c_str()), "Navigate"); !done)
+        return std::unexpected(done.error());
+    return page;
+}
+
+void WebView2Page::post(const std::string& message_json) {
+    const std::wstring text = wide_from_utf8(message_json);
+    parts_.web_view->PostWebMessageAsJson(parts_.web_view.get(), text.c_str());
+}
+
+void WebView2Page::fit_to_window() {
+    RECT client{};
+    GetClientRect(window_, &client);
+    parts_.controller->put_Bounds(parts_.controller.get(), client);
+}
+
+void WebView2Page::focus() {
+    parts_.controller->MoveFocus(parts_.controller.get(), wv2::MoveFocusReason::programmatic);
+}
+
+}  // namespace tessivar::win32

@@ -1,0 +1,52 @@
+#pragma once
+// The page inside a started WebView2: the engine's extras switched off, a
+// transparent background, both origins answered by the core's handlers, the
+// request channel into the bridge and events back down it, navigation kept on
+// the page's origin.
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "asset_server.hpp"
+#include "result.hpp"
+#include "webview2_start.hpp"
+
+namespace tessivar::win32 {
+
+// What the page reaches through the web view.
+struct PageService {
+    std::string_view page_origin;        // "http://tessivar.localhost"
+    std::string_view local_file_origin;  // "http://asset.localhost"
+    std::string entry_url;
+    std::function<HttpResponse(std::string_view url)> serve_page;
+    std::function<HttpResponse(std::string_view url)> serve_local_file;
+    // A request (JSON text) from a document of `origin`; returns the reply.
+    std::function<std::string(std::string_view origin, std::string_view request_json)> handle_request;
+};
+
+class WebView2Page {
+public:
+    // Sets the web view up and starts loading the entry; `window` is the one
+    // the controller was created in.
+    static Result<std::unique_ptr<WebView2Page>> attach(WebView2Parts parts, HWND window, PageService service);
+
+    // A message to the page: a reply or an event, as JSON text.
+    void post(const std::string& message_json);
+    // The browser fills the window's client area.
+    void fit_to_window();
+    // Keyboard focus into the browser, which activating the window alone
+    // does not give it.
+    void focus();
+
+private:
+    WebView2Page() = default;
+
+    WebView2Parts parts_;
+    HWND window_ = nullptr;
+    std::shared_ptr<const PageService> service_;
+};
+
+}  // namespace tessivar::win32
