@@ -52,13 +52,15 @@ class Shell(wine.OnXvfb):
             self.assertEqual(probe.lines.count("event menu_item_click quit"), 1)
         harness.wait_until(lambda: wine.tray_window(self.x.display) is None, message="the tray icon to go")
 
-    def test_the_lens_window_is_a_hidden_layered_topmost_popup_centred_on_its_monitor(self):
+    def test_the_lens_window_is_a_hidden_unlayered_topmost_popup_centred_on_its_monitor(self):
         values = dict(line.split(" ", 1) for line in self.session.lines(wine.SHELL_PROBE, "window"))
         style, ex_style = int(values["style"], 16), int(values["exstyle"], 16)
         self.assertTrue(style & WS_POPUP)
         self.assertFalse(style & (WS_CAPTION | WS_THICKFRAME | WS_VISIBLE), hex(style))
+        # Transparent through the desktop's composition, not as a layered window,
+        # which could not show a hosted WebView2.
         self.assertEqual(ex_style & (WS_EX_TOPMOST | WS_EX_LAYERED | WS_EX_APPWINDOW | WS_EX_TOOLWINDOW),
-                         WS_EX_TOPMOST | WS_EX_LAYERED | WS_EX_APPWINDOW, hex(ex_style))
+                         WS_EX_TOPMOST | WS_EX_APPWINDOW, hex(ex_style))
         self.assertEqual(values["monitor"], f"0 0 {self.WIDTH} {self.HEIGHT}")
         self.assertEqual(values["bounds"], f"{(self.WIDTH - 256) // 2} {(self.HEIGHT - 256) // 2} 256 256")
         self.assertEqual(values["title"], "Tessivar")

@@ -1,5 +1,7 @@
 #include "lens_window.hpp"
 
+#include <dwmapi.h>
+
 #include "dpi.hpp"
 #include "errors.hpp"
 #include "icon.hpp"
@@ -20,10 +22,24 @@ DWORD window_style(const WindowDefinition& definition) {
 
 DWORD window_ex_style(const WindowDefinition& definition) {
     DWORD style = 0;
-    if (definition.transparent) style |= WS_EX_LAYERED;
     if (definition.always_on_top) style |= WS_EX_TOPMOST;
     style |= definition.skip_taskbar ? WS_EX_TOOLWINDOW : WS_EX_APPWINDOW;
     return style;
+}
+
+// Per-pixel transparency that a hosted WebView2 can draw into: the desktop
+// composes the client area with its alpha (blur-behind over an empty region,
+// so nothing is blurred). A layered window would not show the browser's own
+// composition surface.
+Result<void> compose_with_alpha(HWND window) {
+    RegionHandle nothing(CreateRectRgn(0, 0, -1, -1));
+    DWM_BLURBEHIND blur{};
+    blur.dwFlags = DWM_BB_ENABLE | DWM_BB_BLURREGION;
+    blur.fEnable = TRUE;
+    blur.hRgnBlur = nothing.get();
+    const HRESULT result = DwmEnableBlurBehindWindow(window, &blur);
+    if (FAILED(result)) return std::unexpected(hresult_error("DwmEnableBlurBehindWindow", result));
+    return {};
 }
 
 }  // namespace
@@ -61,10 +77,9 @@ Result<std::unique_ptr<LensWindow>> LensWindow::create(const WindowDefinition& d
     if (!window) return std::unexpected(last_error("CreateWindowExW(lens window)"));
     lens->window_.reset(window);
 
-    // A layered window shows nothing until its attributes are set; full
-    // opacity keeps the per-pixel alpha of its content.
-    if (definition.transparent && !SetLayeredWindowAttributes(window, 0, 255, LWA_ALPHA))
-        return std::unexpected(last_error("SetLayeredWindowAttributes"));
+    // Without the desktop's composition (Wine has none) the lens still works;
+    // only its rounded corners show the window's black instead of the desktop.
+    if (definition.transparent) (void)compose_with_alpha(window);
 
     const HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
     MONITORINFO info{};

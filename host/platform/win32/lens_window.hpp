@@ -1,6 +1,6 @@
 #pragma once
-// The lens window, made from WindowDefinition: a borderless, layered,
-// topmost popup that has a taskbar button and starts hidden.
+// The lens window, made from WindowDefinition: a borderless, per-pixel
+// transparent, topmost popup that has a taskbar button and starts hidden.
 #include <windows.h>
 
 #include <memory>
