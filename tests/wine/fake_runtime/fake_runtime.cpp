@@ -47,7 +47,10 @@ std::string variable(const char* name) {
     return value ? value : "";
 }
 
+bool quiet = false;  // while the benchmark times calls
+
 void log(json line) {
+    if (quiet) return;
     static const std::string path = variable("TESSIVAR_FAKE_WEBVIEW2_LOG");
     if (path.empty()) return;
     if (FILE* out = _wfopen(widen(path).c_str(), L"ab")) {
@@ -828,3 +831,30 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
 }
 
 extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE DllCanUnloadNow() { return S_FALSE; }
+
+// For the benchmark (bench/wine_webview2.cpp): raises one event `runs` times
+// without logging and stores each call's time in microseconds, from before
+// the event until the program has answered (a request's body read, a
+// message's reply posted). `kind` is "request" (text: the URI) or "message"
+// (text: the JSON, source: the sender's URI). Returns how many ran.
+extern "C" __declspec(dllexport) int FakeWebView2Time(const char* kind, const char* text, const char* source, int runs,
+                                                      double* microseconds) {
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    quiet = true;
+    int done = 0;
+    for (; done < runs; ++done) {
+        QueryPerformanceCounter(&start);
+        if (std::string(kind) == "request") {
+            play_request({{"uri", text}});
+        } else {
+            Object* args = make(message_args_kind, {{"source", source}, {"json", text}});
+            raise(message_received, args);
+            object_release(args);
+        }
+        QueryPerformanceCounter(&end);
+        microseconds[done] = double(end.QuadPart - start.QuadPart) * 1e6 / double(frequency.QuadPart);
+    }
+    quiet = false;
+    return done;
+}
