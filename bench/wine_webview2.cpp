@@ -68,14 +68,16 @@ int main(int argc, char** argv) {
     auto loop = need(win32::EventLoop::create());
     auto window = need(win32::LensWindow::create(config.window, window_icon));
     win32::Win32Shell shell(*loop, *window);
-    Bridge bridge(shell);
+    Bridge bridge(shell, config);
     auto runtime = need(win32::WebView2Runtime::find());
     auto parts = need(
         win32::start_webview2(runtime, need(win32::webview2_user_data_folder(config.identifier)), window->handle()));
-    const std::string page_origin = "http://tessivar.localhost";
+    const std::string page_origin(tessivar::page_origin);
     auto page = need(win32::WebView2Page::attach(
         std::move(parts), window->handle(),
-        {page_origin, "http://asset.localhost", page_origin + "/index.html", serve_packaged_asset, serve_local_file,
+        {page_origin, local_file_origin, page_origin + "/index.html",
+         [](std::string_view url) { return serve_packaged_asset(url); },
+         [](std::string_view url) { return serve_local_file(url); },
          [&bridge](std::string_view origin, std::string_view request) { return bridge.handle(origin, request); }}));
 
     auto fake_time = reinterpret_cast<FakeTime>(

@@ -1,7 +1,6 @@
 #include "bridge.hpp"
 
 #include "json_text.hpp"
-#include "page_event.hpp"
 
 namespace tessivar {
 namespace {
@@ -41,7 +40,7 @@ std::string Bridge::handle(std::string_view origin, std::string_view request_jso
     static const json no_args = json::object();
     const auto args = request.find("args");
     const json& arguments = args != request.end() && args->is_object() ? *args : no_args;
-    ServiceContext context{platform_, config_, state_, run_page_script_};
+    ServiceContext context{platform_, config_, state_, deliver_event_};
     const Result<json> answer = entry->handler(context, arguments);
     return answer ? resolved(*answer) : rejected(answer.error().description);
 }
@@ -49,7 +48,7 @@ std::string Bridge::handle(std::string_view origin, std::string_view request_jso
 void Bridge::on_hotkey(uint32_t id) {
     for (const auto& [slot, registration] : state_.hotkeys) {
         if (registration.id != id) continue;
-        if (run_page_script_) run_page_script_(page_event_script("global_shortcut", registration.text));
+        if (deliver_event_) deliver_event_("global_shortcut", registration.text);
         return;
     }
 }

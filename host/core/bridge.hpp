@@ -8,7 +8,7 @@
 // channel) plugs in with two calls:
 //   - each page message: reply = bridge.handle(sender_origin, message_json),
 //     and the reply text goes back to the page's pending call;
-//   - once, when the web view exists: bridge.connect_page(run_script), which
+//   - once, when the web view exists: bridge.connect_page(deliver_event), which
 //     the bridge uses to deliver events (page_event.hpp).
 #include <cstdint>
 #include <string>
@@ -32,7 +32,7 @@ public:
     // web view reports it; only the page's own origin is served.
     std::string handle(std::string_view origin, std::string_view request_json);
 
-    void connect_page(PageScriptRunner run_script) { run_page_script_ = std::move(run_script); }
+    void connect_page(PageEventSink deliver_event) { deliver_event_ = std::move(deliver_event); }
 
     // The platform calls this once per press of a registered hotkey.
     void on_hotkey(uint32_t id);
@@ -42,7 +42,7 @@ private:
     const HostConfig& config_;
     const CommandHost& commands_;
     ServiceState state_;
-    PageScriptRunner run_page_script_;
+    PageEventSink deliver_event_;
 };
 
 }  // namespace tessivar

@@ -4,7 +4,6 @@
 #include <array>
 
 #include "json_text.hpp"
-#include "page_event.hpp"
 #include "service_args.hpp"
 #include "shell_open.hpp"
 
@@ -200,8 +199,7 @@ Answer unlisten(ServiceContext& c, const json& args) {
 Answer emit(ServiceContext& c, const json& args) {
     const auto event = text_arg(args, "event");
     if (!event) return std::unexpected(event.error());
-    if (c.state.listeners.contains(*event) && c.run_page_script)
-        c.run_page_script(page_event_script(*event, optional_arg(args, "payload")));
+    if (c.state.listeners.contains(*event) && c.deliver_event) c.deliver_event(*event, optional_arg(args, "payload"));
     return nullptr;
 }
 

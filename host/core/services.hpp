@@ -33,15 +33,17 @@ struct ServiceState {
     uint64_t next_listener_id = 1;
 };
 
-// Runs script text in the page; empty until a web view is connected.
-using PageScriptRunner = std::function<void(const std::string& script)>;
+// Delivers an event to the page; empty until a web view is connected. Each
+// transport carries it its own way: WebKitGTK runs page_event_script, WebView2
+// posts page_event_json down the channel that carries the replies.
+using PageEventSink = std::function<void(std::string_view name, const nlohmann::json& payload)>;
 
 // Everything a handler may touch.
 struct ServiceContext {
     ShellPlatform& platform;
     const HostConfig& config;
     ServiceState& state;
-    const PageScriptRunner& run_page_script;
+    const PageEventSink& deliver_event;
 };
 
 using ServiceHandler = Result<nlohmann::json> (*)(ServiceContext& context, const nlohmann::json& args);

@@ -7,8 +7,8 @@
 //
 // Besides this interface a shell provides, once per process:
 //   - a transport: delivers each page message to Bridge::handle with the
-//     sender's origin and hands the reply back; runs the scripts that
-//     Bridge::connect_page receives (page events);
+//     sender's origin and hands the reply back; delivers the events that
+//     Bridge::connect_page receives;
 //   - the two URL-scheme hooks, answered by serve_packaged_asset and
 //     serve_local_file (asset_server.hpp);
 //   - platform::remove_tray_icons (tray.hpp), which exit_application calls.

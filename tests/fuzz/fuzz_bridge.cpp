@@ -16,6 +16,7 @@
 
 #include "bridge.hpp"
 #include "hotkey.hpp"
+#include "page_event.hpp"
 #include "permission_gate.hpp"
 #include "recording_platform.hpp"
 
@@ -75,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const HostConfig config;
     Bridge bridge(platform, config, fake_commands());
     size_t scripts = 0;
-    bridge.connect_page([&scripts](const std::string& script) {
+    bridge.connect_page([&scripts](std::string_view name, const nlohmann::json& payload) {
+        const std::string script = page_event_script(name, payload);
         check(script.starts_with("window.__tessivar__ && window.__tessivar__.emit({"));
         ++scripts;
     });

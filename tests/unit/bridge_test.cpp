@@ -12,6 +12,7 @@
 
 #include "bridge.hpp"
 #include "host_config.hpp"
+#include "page_event.hpp"
 #include "permission_gate.hpp"
 #include "recording_platform.hpp"
 
@@ -45,7 +46,9 @@ protected:
     std::vector<std::string> scripts;
 
     void SetUp() override {
-        bridge.connect_page([this](const std::string& script) { scripts.push_back(script); });
+        bridge.connect_page([this](std::string_view name, const json& payload) {
+            scripts.push_back(page_event_script(name, payload));
+        });
     }
 
     json request(const json& message, std::string_view origin = page_origin) {

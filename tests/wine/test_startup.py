@@ -10,7 +10,8 @@ import harness
 import wine
 
 WEB_VIEW_MISSING = ("shell application failed to run: "
-                    "the system web view (Microsoft Edge WebView2 Runtime) is not installed")
+                    "the Microsoft Edge WebView2 Runtime is not installed (no EBWebView folder registered by "
+                    "EdgeUpdate, and WEBVIEW2_BROWSER_EXECUTABLE_FOLDER is not set)")
 
 
 class StartUp(wine.OnXvfb):

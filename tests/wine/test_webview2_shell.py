@@ -58,6 +58,8 @@ class Running:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        self.out.close()
+        self.err.close()
 
     def answer_to(self, uri: str) -> dict:
         self.runtime.act(do="request", uri=uri)
@@ -135,8 +137,9 @@ class WebViewShell(wine.OnXvfb):
     def test_both_origins_are_answered_through_the_core_handlers(self):
         picture = os.path.join(self.temp, "Zoë Ångström", "shot.png")
         os.makedirs(os.path.dirname(picture), exist_ok=True)
+        png = b"\x89PNG\r\n\x1a\n" + bytes(range(256)) * 4
         with open(picture, "wb") as out:
-            out.write(b"\x89PNG\r\n\x1a\n" + bytes(range(256)) * 4)
+            out.write(png)
         windows_picture = wine.windows_path(picture)
         encoded = quote(windows_picture.replace("\\", "/"), safe="-_.!~*'()")
         script = page_file(script_path())
@@ -149,7 +152,7 @@ class WebViewShell(wine.OnXvfb):
             (PAGE + style_path(), 200, "text/css", page_file(style_path())),
             (PAGE + "/plome.svg", 200, "image/svg+xml", page_file("plome.svg")),
             (PAGE + "/nothing-here.js", 404, None, b""),
-            (FILES + "/" + encoded + "?123", 200, "image/png", open(picture, "rb").read()),
+            (FILES + "/" + encoded + "?123", 200, "image/png", png),
             (FILES + "/" + quote(windows_picture.replace("\\", "/") + "/../shot.png", safe=""), 403, None, b""),
             (FILES + "/" + quote("C:/no/such/file.png", safe=""), 404, None, b""),
         ]

@@ -4,6 +4,7 @@
 
 #include "asset_server.hpp"
 #include "glib_handle.hpp"
+#include "page_event.hpp"
 #include "url_path.hpp"
 
 namespace tessivar::gtk {
@@ -112,7 +113,8 @@ Result<GtkWidget*> create_page_view(const HostConfig& config, Bridge& bridge) {
     const GdkRGBA transparent{0, 0, 0, 0};
     webkit_web_view_set_background_color(view, &transparent);
 
-    bridge.connect_page([view](const std::string& script) {
+    bridge.connect_page([view](std::string_view name, const nlohmann::json& payload) {
+        const std::string script = page_event_script(name, payload);
         webkit_web_view_evaluate_javascript(view, script.c_str(), gssize(script.size()), nullptr, nullptr, nullptr,
                                             nullptr, nullptr);
     });

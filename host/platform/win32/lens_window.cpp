@@ -73,7 +73,7 @@ Result<std::unique_ptr<LensWindow>> LensWindow::create(const WindowDefinition& d
     const std::wstring title = wide_from_utf8(definition.title);
     HWND window =
         CreateWindowExW(window_ex_style(definition), class_name, title.c_str(), window_style(definition), 0, 0,
-                        definition.initial_width, definition.initial_height, nullptr, nullptr, instance, nullptr);
+                        definition.initial_width, definition.initial_height, nullptr, nullptr, instance, lens.get());
     if (!window) return std::unexpected(last_error("CreateWindowExW(lens window)"));
     lens->window_.reset(window);
 
@@ -95,7 +95,18 @@ Result<std::unique_ptr<LensWindow>> LensWindow::create(const WindowDefinition& d
 }
 
 LRESULT CALLBACK LensWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* lens = reinterpret_cast<LensWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     switch (message) {
+        case WM_SIZE:
+            if (lens && lens->resized_) lens->resized_();
+            return 0;
+        case WM_ACTIVATE:
+            if (lens && lens->activated_ && LOWORD(wparam) != WA_INACTIVE) lens->activated_();
+            return DefWindowProcW(window, message, wparam, lparam);
         case WM_ERASEBKGND:
             return 1;  // nothing to erase: what the content leaves clear shows the desktop
         case WM_DPICHANGED: {

@@ -3,6 +3,7 @@
 // transparent, topmost popup that has a taskbar button and starts hidden.
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 
 #include "handles.hpp"
@@ -20,12 +21,19 @@ public:
 
     HWND handle() const { return window_.get(); }
 
+    // The client area changed size (the web view follows it).
+    void on_resized(std::function<void()> handler) { resized_ = std::move(handler); }
+    // The window became the active one (the web view takes the keyboard focus).
+    void on_activated(std::function<void()> handler) { activated_ = std::move(handler); }
+
 private:
     LensWindow() = default;
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
     IconHandle small_icon_;
     WindowHandle window_;
+    std::function<void()> resized_;
+    std::function<void()> activated_;
 };
 
 // The window's position for a monitor: centred on its full rectangle, with

@@ -33,6 +33,6 @@ int main(int argc, char** argv) {
     win32::Win32Shell shell(*loop, *window);
     Bridge bridge(shell, config);
     loop->on_hotkey([&bridge](uint32_t id) { bridge.on_hotkey(id); });
-    auto web_view = built(win32::create_web_view(window->handle(), config, bridge));
+    auto web_view = built(win32::create_web_view(*window, config, bridge));
     shell_failed(loop->run());
 }

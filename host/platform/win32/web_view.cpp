@@ -1,45 +1,64 @@
-// Locates the WebView2 runtime and its loader at run time; nothing from its
-// SDK is compiled in.
+// WebView2 started without Microsoft's loader library (webview2_runtime.hpp),
+// through the program's own COM declarations (webview2_api.hpp).
 #include "web_view.hpp"
 
-#include <optional>
+#include <objbase.h>
 
+#include "asset_server.hpp"
 #include "errors.hpp"
-#include "handles.hpp"
-#include "text.hpp"
+#include "page_event.hpp"
+#include "webview2_page.hpp"
+#include "webview2_runtime.hpp"
+#include "webview2_start.hpp"
 
 namespace tessivar::win32 {
 namespace {
 
-// The Evergreen runtime's client key; its "pv" value is the installed version.
-constexpr wchar_t runtime_client[] = L"Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+class WebView2View final : public WebView {
+public:
+    WebView2View(WebView2Runtime runtime, std::unique_ptr<WebView2Page> page)
+        : runtime_(std::move(runtime)), page_(std::move(page)) {}
 
-std::optional<std::wstring> registered_runtime_version() {
-    const std::pair<HKEY, std::wstring> places[] = {
-        {HKEY_LOCAL_MACHINE, std::wstring(L"SOFTWARE\\WOW6432Node\\") + runtime_client},
-        {HKEY_LOCAL_MACHINE, std::wstring(L"SOFTWARE\\") + runtime_client},
-        {HKEY_CURRENT_USER, std::wstring(L"Software\\") + runtime_client},
-    };
-    for (const auto& [root, key] : places) {
-        wchar_t version[128] = {};
-        DWORD size = sizeof version;
-        if (RegGetValueW(root, key.c_str(), L"pv", RRF_RT_REG_SZ, nullptr, version, &size) == ERROR_SUCCESS &&
-            version[0] != L'\0' && std::wstring_view(version) != L"0.0.0.0")
-            return std::wstring(version);
-    }
-    return std::nullopt;
-}
+private:
+    WebView2Runtime runtime_;  // keeps the runtime's module loaded
+    std::unique_ptr<WebView2Page> page_;
+};
 
 }  // namespace
 
-Result<std::unique_ptr<WebView>> create_web_view(HWND, const HostConfig&, Bridge&) {
-    const auto version = registered_runtime_version();
-    if (!version) return fail("the system web view (Microsoft Edge WebView2 Runtime) is not installed");
-    const ModuleHandle loader(LoadLibraryExW(L"WebView2Loader.dll", nullptr, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS));
-    if (!loader)
-        return fail("the WebView2 Runtime " + utf8_lossy(*version) + " is installed, but its loader is missing: " +
-                    last_error("LoadLibraryExW(WebView2Loader.dll)").description);
-    return fail("the WebView2 Runtime " + utf8_lossy(*version) + " is installed, but hosting it is not built in");
+Result<std::unique_ptr<WebView>> create_web_view(LensWindow& window, const HostConfig& config, Bridge& bridge) {
+    // WebView2's objects live in a single-threaded apartment: this thread's.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (FAILED(com)) return std::unexpected(hresult_error("CoInitializeEx", com));
+    // The runtime reads this before its first frame, which would otherwise be white.
+    SetEnvironmentVariableW(L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR", L"0");
+
+    auto runtime = WebView2Runtime::find();
+    if (!runtime) return std::unexpected(runtime.error());
+    const auto folder = webview2_user_data_folder(config.identifier);
+    if (!folder) return std::unexpected(folder.error());
+    auto parts = start_webview2(*runtime, *folder, window.handle());
+    if (!parts) return std::unexpected(parts.error());
+
+    const WebOrigins& origins = config.origins;
+    PageService service{
+        .page_origin = origins.page_origin,
+        .local_file_origin = origins.local_file_origin,
+        .entry_url = std::string(origins.page_origin) + "/" + std::string(config.page_entry),
+        .serve_page = [&origins](std::string_view url) { return serve_packaged_asset(url, origins); },
+        .serve_local_file = [&origins](std::string_view url) { return serve_local_file(url, origins); },
+        .handle_request = [&bridge](std::string_view origin,
+                                    std::string_view request) { return bridge.handle(origin, request); },
+    };
+    auto page = WebView2Page::attach(std::move(*parts), window.handle(), std::move(service));
+    if (!page) return std::unexpected(page.error());
+
+    WebView2Page* shown = page->get();
+    bridge.connect_page(
+        [shown](std::string_view name, const nlohmann::json& payload) { shown->post(page_event_json(name, payload)); });
+    window.on_resized([shown] { shown->fit_to_window(); });
+    window.on_activated([shown] { shown->focus(); });
+    return std::make_unique<WebView2View>(std::move(*runtime), std::move(*page));
 }
 
 }  // namespace tessivar::win32

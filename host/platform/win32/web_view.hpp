@@ -1,27 +1,24 @@
 #pragma once
-// The system web view inside the lens window. Creating it is one step of its
-// own: it finds the runtime first and fails with a description naming what
-// is missing.
+// The system web view (WebView2) inside the lens window, for the life of the
+// process. Creating it is one step of start-up: it finds the runtime, creates
+// the browser in the window and loads the page, or fails with a description
+// naming what is missing.
 //
 // How the web view meets the core, the same as WebKitGTK's does:
-//   - page requests: every message from the page's message channel goes to
-//     Bridge::handle(sender_origin, message_json); the reply text goes back
-//     to the page with the request's id. The sender's origin is the one the
-//     web view reports for the posting document (origin_of, url_path.hpp).
-//   - page events: the web view registers its script runner once with
-//     Bridge::connect_page; the bridge builds every event script itself
-//     (page_event.hpp).
+//   - page requests: every message from the page's message channel goes,
+//     unwrapped from its request envelope (message_envelope.hpp), to
+//     Bridge::handle(sender_origin, request_json); the reply goes back under
+//     the request's id. The sender's origin is that of the posting document.
+//   - page events: posted as page_event_json down the same channel, so that
+//     they keep their order with the replies.
 //   - both origins (windows_origins in host_config.hpp): requests to the page's
 //     own origin go to serve_packaged_asset, those to the local-file origin to
-//     serve_local_file (asset_server.hpp); the web view only turns its request
-//     into a URL and the HttpResponse back into its response.
-#include <windows.h>
-
+//     serve_local_file (asset_server.hpp).
 #include <memory>
-#include <string>
 
 #include "bridge.hpp"
 #include "host_config.hpp"
+#include "lens_window.hpp"
 #include "result.hpp"
 
 namespace tessivar::win32 {
@@ -31,8 +28,9 @@ public:
     virtual ~WebView() = default;
 };
 
-// Creates the web view as a child of `window`, loading the page entry and
-// connected to `bridge` as above.
-Result<std::unique_ptr<WebView>> create_web_view(HWND window, const HostConfig& config, Bridge& bridge);
+// Creates the web view in `window`, loading the page entry and connected to
+// `bridge` as above; it follows the window's size and takes the keyboard
+// focus whenever the window is activated.
+Result<std::unique_ptr<WebView>> create_web_view(LensWindow& window, const HostConfig& config, Bridge& bridge);
 
 }  // namespace tessivar::win32

@@ -102,12 +102,17 @@ Result<void> Win32Shell::set_position(PhysicalPoint position) {
 }
 
 Result<void> Win32Shell::set_ignore_cursor_events(bool ignore) {
-    // Mouse input passes through a layered window that is also transparent.
+    // Mouse input passes through a layered window that is also transparent. A
+    // layered window shows nothing until its attributes are set; full opacity
+    // keeps the content's own alpha.
     LONG_PTR style = GetWindowLongPtrW(hwnd(), GWL_EXSTYLE);
-    style = ignore ? (style | WS_EX_TRANSPARENT | WS_EX_LAYERED) : (style & ~LONG_PTR(WS_EX_TRANSPARENT));
+    const LONG_PTR pass_through = WS_EX_TRANSPARENT | WS_EX_LAYERED;
+    style = ignore ? (style | pass_through) : (style & ~pass_through);
     SetLastError(ERROR_SUCCESS);
     if (!SetWindowLongPtrW(hwnd(), GWL_EXSTYLE, style) && GetLastError() != ERROR_SUCCESS)
         return std::unexpected(last_error("SetWindowLongPtrW"));
+    if (ignore && !SetLayeredWindowAttributes(hwnd(), 0, 255, LWA_ALPHA))
+        return std::unexpected(last_error("SetLayeredWindowAttributes"));
     return {};
 }
 
