@@ -45,6 +45,12 @@ std::string Bridge::handle(std::string_view origin, std::string_view request_jso
     return answer ? resolved(*answer) : rejected(answer.error().description);
 }
 
+void Bridge::forget_page() {
+    for (const auto& [slot, registration] : state_.hotkeys) platform_.unregister_hotkey(registration.id);
+    state_.hotkeys.clear();
+    state_.listeners.clear();
+}
+
 void Bridge::on_hotkey(uint32_t id) {
     for (const auto& [slot, registration] : state_.hotkeys) {
         if (registration.id != id) continue;

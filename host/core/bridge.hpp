@@ -37,6 +37,11 @@ public:
     // The platform calls this once per press of a registered hotkey.
     void on_hotkey(uint32_t id);
 
+    // The page's document is gone (its web process ended): the hotkeys and
+    // listeners it registered go with it, so the page loaded next can
+    // register the same again.
+    void forget_page();
+
 private:
     ShellPlatform& platform_;
     const HostConfig& config_;

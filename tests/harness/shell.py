@@ -40,7 +40,24 @@ class Program:
             self.lines.append(line.rstrip("\n"))
 
     def _read_err(self) -> None:
-        self.stderr = self.process.stderr.read()
+        # Line by line, so a test can wait for a message while the program runs.
+        for line in self.process.stderr:
+            self.stderr += line
+
+    def wait_stderr(self, text: str, timeout: float = harness.DEADLINE) -> str:
+        """The stderr text once it contains ``text``."""
+        def found():
+            if text in self.stderr:
+                return self.stderr
+            if self.process.poll() is not None:
+                for reader in self._readers:
+                    reader.join(5)
+                if text in self.stderr:
+                    return self.stderr
+                raise AssertionError(f"exited with {self.process.returncode} before {text!r} on stderr:\n"
+                                     f"{self.stderr}")
+            return None
+        return harness.wait_until(found, timeout, f"{text!r} on stderr")
 
     def wait_line(self, prefix: str, timeout: float = harness.DEADLINE) -> str:
         def found():
@@ -115,8 +132,11 @@ class Desktop:
 
 @contextlib.contextmanager
 def desktop(width: int = 1280, height: int = 800, window_manager: bool = False, compositor: bool = False,
-            server=None, wallpaper: int | None = None) -> Iterator[Desktop]:
+            server=None, wallpaper: int | None = None, tray_watcher: bool = True) -> Iterator[Desktop]:
     """A private desktop; the program's temp directory is a fresh one.
+
+    ``tray_watcher`` False leaves the session without a StatusNotifier
+    watcher, so no tray shows the program's icon.
 
     ``wallpaper`` is the seed of a :func:`harness.test_pattern` shown as the
     wallpaper; it is painted before the compositor starts, which only follows
@@ -134,7 +154,9 @@ def desktop(width: int = 1280, height: int = 800, window_manager: bool = False, 
             stack.enter_context(harness.openbox(x.display))
         if compositor:
             stack.enter_context(harness.xcompmgr(x.display))
-        watcher = stack.enter_context(Program([sys.executable, os.path.join(HERE, "status_notifier_watcher.py")],
-                                              env))
-        watcher.wait_line("READY")
+        watcher = None
+        if tray_watcher:
+            watcher = stack.enter_context(Program([sys.executable, os.path.join(HERE, "status_notifier_watcher.py")],
+                                                  env))
+            watcher.wait_line("READY")
         yield Desktop(x.display, env, tmp, watcher)

@@ -265,6 +265,19 @@ TEST_F(BridgeTest, RegistersHotkeysOncePerCombinationAndDeliversEachPress) {
     EXPECT_EQ(shell.calls.back(), "release 1");
 }
 
+TEST_F(BridgeTest, AGonePageTakesItsHotkeysAndListenersWithIt) {
+    EXPECT_EQ(service("global_shortcut", "register", {{"shortcut", "Ctrl+Alt+A"}}), ok(nullptr));
+    service("event", "listen", {{"event", "ping"}});
+    bridge.forget_page();
+    EXPECT_EQ(shell.calls.back(), "release 1");
+    EXPECT_EQ(service("global_shortcut", "is_registered", {{"shortcut", "Ctrl+Alt+A"}}), ok(false));
+    // The page loaded next registers the same combination again.
+    EXPECT_EQ(service("global_shortcut", "register", {{"shortcut", "Ctrl+Alt+A"}}), ok(nullptr));
+    EXPECT_EQ(shell.calls.back(), "grab 2 6+A");
+    service("event", "emit", {{"event", "ping"}});
+    EXPECT_TRUE(scripts.empty());
+}
+
 TEST_F(BridgeTest, RejectsAHotkeyTheSystemRefusesOrCannotRead) {
     shell.hotkey_taken = true;
     EXPECT_EQ(service("global_shortcut", "register", {{"shortcut", "Ctrl+Alt+A"}}),

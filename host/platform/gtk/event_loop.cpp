@@ -14,6 +14,9 @@ Result<EventLoop> EventLoop::create(const HostConfig& config) {
     g_set_prgname(std::string(config.package_name).c_str());
     g_set_application_name(std::string(config.product_name).c_str());
     gdk_set_program_class(std::string(config.product_name).c_str());
+    // Only X11: the hotkeys, the capture and the window placement speak Xlib,
+    // so GDK must never open a Wayland display, whatever GDK_BACKEND says.
+    gdk_set_allowed_backends("x11");
     if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display");
     // Ending signals and a lost display end the process from this loop.
     end_on_x_connection_loss();

@@ -16,8 +16,7 @@ public:
     Result<void> set_size(PhysicalSize size) override { return window_.set_size(size); }
     Result<void> set_position(PhysicalPoint position) override { return window_.set_position(position); }
     Result<void> set_ignore_cursor_events(bool ignore) override { return window_.set_ignore_cursor_events(ignore); }
-    // X11 has no per-monitor scaling; GTK units are device pixels here.
-    double scale_factor() override { return 1.0; }
+    double scale_factor() override { return window_.scale(); }
     WindowPlacement placement() override { return window_.placement(); }
     WindowState state() override { return window_.state(); }
 

@@ -3,6 +3,7 @@
 #include <gdk/gdkx.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "glib_handle.hpp"
 #include "icons.hpp"
@@ -15,6 +16,14 @@ GdkPixbuf* pixbuf_from(const IconImage& icon) {
     // The icon data is static, so the pixbuf may borrow it.
     return gdk_pixbuf_new_from_data(reinterpret_cast<const guchar*>(icon.rgba.data()), GDK_COLORSPACE_RGB, TRUE, 8,
                                     int(icon.width), int(icon.height), int(icon.width * 4), nullptr, nullptr);
+}
+
+// The frame's rectangle in device pixels; GDK reports it in units.
+GdkRectangle device_frame(GdkWindow* gdk) {
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(gdk, &frame);
+    const int scale = gdk_window_get_scale_factor(gdk);
+    return {frame.x * scale, frame.y * scale, frame.width * scale, frame.height * scale};
 }
 
 // The window has no background of its own: each frame starts fully
@@ -47,8 +56,8 @@ LensWindow::LensWindow(const WindowDefinition& definition) {
     g_signal_connect(window_, "map-event", G_CALLBACK(on_map), this);
     g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
 
-    width_ = definition.initial_width;
-    height_ = definition.initial_height;
+    width_ = int(definition.initial_width) * scale();
+    height_ = int(definition.initial_height) * scale();
     fix_size(width_, height_);
     // Centred on the full rectangle of the monitor nearest to a new window,
     // which starts at the virtual screen's origin.
@@ -57,9 +66,21 @@ LensWindow::LensWindow(const WindowDefinition& definition) {
         x_ = layout.origin.x + monitor->position.x + (int(monitor->size.width) - width_) / 2;
         y_ = layout.origin.y + monitor->position.y + (int(monitor->size.height) - height_) / 2;
     }
-    gtk_window_move(window_, x_, y_);
+    gtk_window_move(window_, units(x_), units(y_));
     gtk_widget_realize(GTK_WIDGET(window_));
     place_hidden();
+}
+
+int LensWindow::scale() const { return std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window_))); }
+
+int LensWindow::units(int device) const { return int(std::lround(double(device) / scale())); }
+
+void LensWindow::move_to_device_place() {
+    // GTK places in whole units of the scale; the lens must stand on the exact
+    // device pixel so that its picture lines up with the screen below it.
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (!gdk || (x_ % scale() == 0 && y_ % scale() == 0)) return;
+    XMoveWindow(GDK_WINDOW_XDISPLAY(gdk), GDK_WINDOW_XID(gdk), x_, y_);
 }
 
 bool LensWindow::mapped() const {
@@ -70,7 +91,9 @@ void LensWindow::place_hidden() {
     // GTK applies a hidden window's size and place only when it maps it; the
     // X window takes them at once, so it never shows for a frame at a stale place.
     GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
-    if (gdk && !gtk_widget_get_mapped(GTK_WIDGET(window_))) gdk_window_move_resize(gdk, x_, y_, width_, height_);
+    if (!gdk || gtk_widget_get_mapped(GTK_WIDGET(window_))) return;
+    gdk_window_move_resize(gdk, units(x_), units(y_), units(width_), units(height_));
+    move_to_device_place();
 }
 
 void LensWindow::set_content(GtkWidget* web_view) {
@@ -83,7 +106,8 @@ void LensWindow::set_content(GtkWidget* web_view) {
     gtk_widget_grab_focus(web_view);
 }
 
-void LensWindow::fix_size(int width, int height) {
+void LensWindow::fix_size(int device_width, int device_height) {
+    const int width = std::max(1, units(device_width)), height = std::max(1, units(device_height));
     // The user cannot drag the edges: minimum and maximum are the size the page set.
     GdkGeometry hints{};
     hints.min_width = hints.max_width = width;
@@ -94,7 +118,8 @@ void LensWindow::fix_size(int width, int height) {
 
 gboolean LensWindow::on_map(GtkWidget*, GdkEvent*, gpointer data) {
     auto* self = static_cast<LensWindow*>(data);
-    gtk_window_move(self->window_, self->x_, self->y_);
+    gtk_window_move(self->window_, self->units(self->x_), self->units(self->y_));
+    self->move_to_device_place();
     if (self->ignore_cursor_events_) (void)self->set_ignore_cursor_events(true);
     return FALSE;
 }
@@ -108,11 +133,18 @@ WindowPlacement LensWindow::placement() const {
     int inner_x = x_, inner_y = y_, width = width_, height = height_;
     GdkRectangle frame{x_, y_, width_, height_};
     if (mapped()) {
+        // In device pixels: GDK's own origin and extents are in whole units.
         GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
-        gdk_window_get_origin(gdk, &inner_x, &inner_y);
-        gdk_window_get_frame_extents(gdk, &frame);
+        Display* display = GDK_WINDOW_XDISPLAY(gdk);
+        Window child = 0;
+        XTranslateCoordinates(display, GDK_WINDOW_XID(gdk), DefaultRootWindow(display), 0, 0, &inner_x, &inner_y,
+                              &child);
+        frame = device_frame(gdk);
     }
-    if (gtk_widget_get_realized(GTK_WIDGET(window_))) gtk_window_get_size(window_, &width, &height);
+    if (gtk_widget_get_realized(GTK_WIDGET(window_))) {
+        gtk_window_get_size(window_, &width, &height);
+        width *= scale(), height *= scale();
+    }
     const ScreenPoint origin = monitor_layout().origin;
     return {.inner_position = {inner_x - origin.x, inner_y - origin.y},
             .outer_position = {frame.x - origin.x, frame.y - origin.y},
@@ -157,7 +189,8 @@ Result<void> LensWindow::set_position(PhysicalPoint position) {
     if (x == x_ && y == y_) return {};
     x_ = x;
     y_ = y;
-    gtk_window_move(window_, x_, y_);
+    gtk_window_move(window_, units(x_), units(y_));
+    if (mapped()) move_to_device_place();
     place_hidden();
     return {};
 }

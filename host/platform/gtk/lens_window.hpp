@@ -29,19 +29,26 @@ public:
     WindowPlacement placement() const;
     WindowState state() const;
 
-    // Where the page put the window (root coordinates), also while hidden.
+    // Where the page put the window (root coordinates, device pixels), also while hidden.
     GdkRectangle area() const { return {x_, y_, width_, height_}; }
+
+    // Device pixels per GTK unit and per CSS pixel of the page: GDK's scale
+    // (GDK_SCALE, or the desktop's setting), the same for every monitor on X11.
+    int scale() const;
 
 private:
     static gboolean on_map(GtkWidget* widget, GdkEvent* event, gpointer self);
     static gboolean on_window_state(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
-    void fix_size(int width, int height);
+    int units(int device) const;  // device pixels → GTK units, rounded
+    void fix_size(int device_width, int device_height);
     void place_hidden();
+    void move_to_device_place();
     bool mapped() const;
 
     GtkWindow* window_ = nullptr;  // owned by GTK's toplevel list for the whole run
-    // Where the page last put the window, in GTK units; re-applied after each
-    // map because window managers may place a window anew when it is shown.
+    // Where the page last put the window, in device pixels of the root window;
+    // re-applied after each map because window managers may place a window
+    // anew when it is shown.
     int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
     GdkWindowState state_ = GdkWindowState(0);
     bool ignore_cursor_events_ = false;

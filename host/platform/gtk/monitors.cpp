@@ -8,12 +8,11 @@
 namespace tessivar::gtk {
 namespace {
 
-MonitorInfo describe(const x11::Monitor& monitor, ScreenPoint origin) {
-    // X11 has no per-monitor scaling: physical and logical pixels are the same.
+MonitorInfo describe(const x11::Monitor& monitor, const MonitorLayout& layout) {
     return MonitorInfo{monitor.name,
-                       {monitor.x - origin.x, monitor.y - origin.y},
+                       {monitor.x - layout.origin.x, monitor.y - layout.origin.y},
                        {monitor.width, monitor.height},
-                       1.0,
+                       double(layout.scale),
                        monitor.primary};
 }
 
@@ -31,7 +30,9 @@ MonitorLayout monitor_layout() {
     auto monitors = x11::monitors(*display);
     if (!monitors) return {};
     const ScreenPoint origin = x11::virtual_screen_origin(*monitors);
-    return {std::move(*monitors), origin};
+    GdkScreen* screen = gdk_screen_get_default();
+    const int scale = screen ? gdk_window_get_scale_factor(gdk_screen_get_root_window(screen)) : 1;
+    return {std::move(*monitors), origin, std::max(1, scale)};
 }
 
 std::optional<MonitorInfo> monitor_for(const MonitorLayout& layout, const GdkRectangle& rect) {
@@ -47,12 +48,12 @@ std::optional<MonitorInfo> monitor_for(const MonitorLayout& layout, const GdkRec
         }
     }
     if (!best) return std::nullopt;
-    return describe(*best, layout.origin);
+    return describe(*best, layout);
 }
 
 std::vector<MonitorInfo> describe_monitors(const MonitorLayout& layout) {
     std::vector<MonitorInfo> described;
-    for (const x11::Monitor& monitor : layout.monitors) described.push_back(describe(monitor, layout.origin));
+    for (const x11::Monitor& monitor : layout.monitors) described.push_back(describe(monitor, layout));
     return described;
 }
 

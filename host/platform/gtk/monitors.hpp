@@ -15,6 +15,9 @@ namespace tessivar::gtk {
 struct MonitorLayout {
     std::vector<x11::Monitor> monitors;  // root-window coordinates
     ScreenPoint origin;                  // the virtual screen's origin in root coordinates
+    // Device pixels per logical pixel: GDK's scale (GDK_SCALE or the desktop's
+    // setting), which X11 applies to every monitor alike.
+    int scale = 1;
 };
 
 // Empty when the display cannot be asked.

@@ -6,6 +6,7 @@
 #include "glib_handle.hpp"
 #include "page_event.hpp"
 #include "url_path.hpp"
+#include "page_confinement.hpp"
 
 namespace tessivar::gtk {
 namespace {
@@ -43,9 +44,9 @@ struct Channel {
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
     const auto* channel = static_cast<Channel*>(data);
     // The message channel does not name its sender. The page's policy keeps
-    // frames of other origins out, so the sender is the document the view shows.
-    const char* uri = webkit_web_view_get_uri(channel->view);
-    const std::string_view origin = origin_of(uri ? uri : "");
+    // frames of other origins out, so the sender is the document the view
+    // shows: the last one committed, not one whose load has only started.
+    const std::string origin = shown_origin(channel->view);
     // A request sent as JSON text is answered with JSON text, which spares
     // the engine a conversion of objects on this side, both ways.
     const bool textual = jsc_value_is_string(message);
@@ -101,6 +102,7 @@ Result<GtkWidget*> create_page_view(const HostConfig& config, Bridge& bridge) {
     if (!widget) return fail("the web view could not be created");
     WebKitWebView* view = WEBKIT_WEB_VIEW(widget);
     trim_settings(webkit_web_view_get_settings(view));
+    confine_page_view(view, origins.page_origin);
 
     auto* channel = new Channel{&bridge, view};
     g_object_weak_ref(

@@ -7,6 +7,8 @@
 #include <array>
 #include <string>
 
+#include "dead_ends.hpp"
+
 namespace tessivar::gtk {
 namespace {
 
@@ -60,6 +62,7 @@ Result<void> X11Hotkeys::grab(uint32_t id, const Hotkey& hotkey) {
     XSync(x, False);
     if (gdk_x11_display_error_trap_pop(display_) != 0) {
         ungrab(grab);
+        report_dead_end(DeadEnd::hotkey_held, hotkey);
         return fail("the hotkey is held by another program");
     }
     grabs_[id] = grab;

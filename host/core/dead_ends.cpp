@@ -1,0 +1,42 @@
+#include "dead_ends.hpp"
+
+#include <cstdio>
+#include <set>
+
+namespace tessivar {
+
+std::string hotkey_text(const Hotkey& hotkey) {
+    std::string text;
+    if (hotkey.modifiers & modifier_control) text += "Ctrl+";
+    if (hotkey.modifiers & modifier_alt) text += "Alt+";
+    if (hotkey.modifiers & modifier_shift) text += "Shift+";
+    if (hotkey.modifiers & modifier_super) text += "Super+";
+    return text + std::string(key_name(hotkey.key));
+}
+
+std::string dead_end_message(DeadEnd kind, const Hotkey& hotkey) {
+    switch (kind) {
+        case DeadEnd::hotkey_held:
+            return "the hotkey " + hotkey_text(hotkey) +
+                   " is held by another program: the lens cannot be opened until that program lets it go";
+        case DeadEnd::no_tray_host:
+            return "no tray host is running (no StatusNotifier watcher and no system tray): the tray icon and its "
+                   "Quit cannot be shown; end the program with SIGTERM (kill) or Ctrl+C in its terminal";
+        case DeadEnd::no_compositor:
+            return "no compositing manager is running: the lens's corners and the emptied lens will be black "
+                   "instead of showing the desktop";
+    }
+    return {};
+}
+
+void report_dead_end(DeadEnd kind, const Hotkey& hotkey) {
+    // Main thread only, like every other host call.
+    static std::set<std::string> said;
+    std::string message = dead_end_message(kind, hotkey);
+    if (!said.insert(message).second) return;
+    message += '\n';
+    std::fwrite(message.data(), 1, message.size(), stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace tessivar

@@ -1,0 +1,28 @@
+#include "session_check.hpp"
+
+namespace tessivar {
+namespace {
+
+std::string_view value_of(EnvironmentLookup lookup, const char* name) {
+    const char* value = lookup(name);
+    return value ? std::string_view(value) : std::string_view();
+}
+
+}  // namespace
+
+std::optional<std::string> wayland_session_refusal(EnvironmentLookup lookup) {
+    const std::string_view session_type = value_of(lookup, "XDG_SESSION_TYPE");
+    const std::string_view wayland_display = value_of(lookup, "WAYLAND_DISPLAY");
+    if (session_type != "wayland" && wayland_display.empty()) return std::nullopt;
+    if (value_of(lookup, std::string(allow_xwayland_variable).c_str()) == "1") return std::nullopt;
+
+    std::string seen =
+        "XDG_SESSION_TYPE=" + (session_type.empty() ? std::string("(unset)") : std::string(session_type));
+    if (!wayland_display.empty()) seen += ", WAYLAND_DISPLAY=" + std::string(wayland_display);
+    return "this is a Wayland session (" + seen +
+           "): the hotkey and the screen capture need an X11 session and cannot reach Wayland windows. "
+           "Log in to an X11 session, or set " +
+           std::string(allow_xwayland_variable) + "=1 to run on Xwayland anyway";
+}
+
+}  // namespace tessivar
