@@ -12,7 +12,8 @@ Typical use::
 
 Servers: :class:`Xvfb` (one screen), :class:`XorgDummy` (several RandR
 monitors, including one left of or above the primary). Desktop pieces:
-:func:`openbox`, :func:`xcompmgr`, :func:`session_bus`. Pictures:
+:func:`openbox`, :func:`xcompmgr`, :func:`session_bus`; a Wayland session:
+:func:`weston_xwayland`. Pictures:
 :func:`test_pattern`, :func:`paint_root`, :func:`grab_screen`,
 :func:`read_png`. Pointer: :func:`move_pointer`. Processes:
 :class:`Background`.
@@ -24,6 +25,7 @@ import contextlib
 import ctypes
 import ctypes.util
 import os
+import re
 import shutil
 import signal
 import struct
@@ -35,7 +37,7 @@ from dataclasses import dataclass
 from typing import Callable, Iterator, Sequence
 
 __all__ = [
-    "DEADLINE", "Background", "Xvfb", "XorgDummy", "Monitor", "openbox", "xcompmgr",
+    "DEADLINE", "Background", "Xvfb", "XorgDummy", "Monitor", "openbox", "xcompmgr", "weston_xwayland",
     "session_bus", "wait_until", "x_env", "selection_owner", "move_pointer",
     "test_pattern", "paint_root", "grab_screen", "read_png", "Png", "build_dir",
 ]
@@ -378,6 +380,37 @@ def xcompmgr(display: str) -> Iterator[Background]:
     with Background(["xcompmgr"], env=x_env(display)) as compositor:
         wait_until(lambda: selection_owner(display, "_NET_WM_CM_S0"), message="xcompmgr")
         yield compositor
+
+
+@dataclass
+class WaylandSession:
+    runtime_dir: str  # XDG_RUNTIME_DIR, holding the Wayland socket
+    wayland_display: str  # WAYLAND_DISPLAY
+    display: str  # Xwayland's DISPLAY; Weston starts Xwayland on the first X client
+
+
+@contextlib.contextmanager
+def weston_xwayland() -> Iterator[WaylandSession]:
+    """A headless Weston session with Xwayland, as a Wayland desktop runs it."""
+    with tempfile.TemporaryDirectory(prefix="tessivar-weston-") as runtime:
+        os.chmod(runtime, 0o700)
+        log = os.path.join(runtime, "weston.log")
+        socket = "wayland-tessivar"
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
+        env.pop("DISPLAY", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        argv = ["weston", "--backend=headless-backend.so", "--xwayland", f"--socket={socket}", "--idle-time=0"]
+        with Background(argv, env=env, log=log) as weston:
+            def x_display() -> str | None:
+                with open(log) as text:
+                    found = re.search(r"xserver listening on display (:\d+)", text.read())
+                if not found and not weston.running():
+                    with open(log) as text:
+                        raise AssertionError("weston ended:\n" + text.read())
+                return found.group(1) if found else None
+            display = wait_until(x_display, message="Xwayland's display")
+            wait_until(lambda: os.path.exists(os.path.join(runtime, socket)), message="the Wayland socket")
+            yield WaylandSession(runtime, socket, display)
 
 
 @contextlib.contextmanager
