@@ -5,6 +5,8 @@
 // posting lines to window.webkit.messageHandlers.probe, printed at once.
 //   --stay          keep running after printing the result
 //   --foreign URI   first replace the page by a document of another origin
+//   --unconfined    let the view navigate anywhere, as if nothing confined it
+//                   (implied by --foreign)
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -27,6 +29,7 @@ namespace {
 
 std::string script_body;
 bool stay = false;
+bool unconfined = false;
 std::string foreign_origin;
 
 void on_result(GObject* view, GAsyncResult* result, gpointer) {
@@ -72,7 +75,8 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--stay") stay = true;
-        if (arg == "--foreign" && i + 1 < argc) foreign_origin = argv[++i];
+        if (arg == "--foreign" && i + 1 < argc) foreign_origin = argv[++i], unconfined = true;
+        if (arg == "--unconfined") unconfined = true;
     }
     std::ifstream file(argv[1]);
     std::stringstream text;
@@ -92,6 +96,14 @@ int main(int argc, char** argv) {
     hotkeys.on_press([&bridge](uint32_t id) { bridge.on_hotkey(id); });
     GtkWidget* view = built(gtk::create_page_view(config, bridge));
     window.set_content(view);
+    if (unconfined) {
+        // Nothing keeps the view on the page: the shell's policy handler is blocked.
+        const guint decide_policy = g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW);
+        while (const gulong handler =
+                   g_signal_handler_find(view, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED),
+                                         decide_policy, 0, nullptr, nullptr, nullptr))
+            g_signal_handler_block(view, handler);
+    }
 
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(view));
     g_signal_connect(content, "script-message-received::probe", G_CALLBACK(on_progress), nullptr);
