@@ -95,31 +95,27 @@ return answers.filter((answer) => !answer.ok);
     def test_drops_and_new_windows_are_refused(self):
         with shell.desktop(800, 600, window_manager=True) as desktop:
             env = desktop.env
-            script = POST + """
-const seen = [];
-for (const type of ["dragenter", "dragover", "drop"]) document.addEventListener(type, () => seen.push(type), true);
+            script = POST + SETTLE + """
+const say = (text) => window.webkit.messageHandlers.probe.postMessage(text);
+for (const type of ["dragenter", "dragover", "drop"]) document.addEventListener(type, () => say("EVENT " + type), true);
 const a = document.createElement("a");
 a.href = "about:blank"; a.target = "_blank"; a.textContent = "new window";
 a.style.cssText = "position: fixed; inset: 0; z-index: 9; background: #08f";
-a.addEventListener("click", () => seen.push("click"));
+a.addEventListener("click", async () => { say("EVENT click"); await settle(); say("AFTER " + location.href); });
 document.body.appendChild(a);
 await post({service: "window", op: "set_position", args: {x: 400, y: 300}});
 await post({service: "window", op: "show", args: {}});
-window.__seen = seen;
-window.webkit.messageHandlers.probe.postMessage("SHOWN");
-await new Promise((done) => { window.__finish = done; });
-return {seen, href: location.href};
+say("SHOWN");
+return "ok";
 """
             source = shell.Program([sys.executable, os.path.join(os.path.dirname(shell.__file__), "drag_source.py"),
                                     "50", "50", "file:///etc/hostname"], env)
             with source, desktop.probe(script, "--stay") as probe:
                 source.wait_line("READY")
                 probe.wait_line("SHOWN")
+                harness.wait_until(lambda: visible_windows(env) >= 2, message="the lens and the source shown")
+                shown = visible_windows(env)
                 target = (400 + 128, 300 + 64)
-                harness.wait_until(lambda: "IsViewable" in subprocess.run(
-                    ["xwininfo", "-id", subprocess.run(["xdotool", "search", "--name", "^Tessivar$"], env=env,
-                                                       capture_output=True, text=True).stdout.split()[-1]],
-                    env=env, capture_output=True, text=True).stdout, message="the lens shown")
                 # A drag from the source onto the lens, as a hand does it.
                 harness.move_pointer(desktop.display, 110, 110)
                 subprocess.run(["xdotool", "mousedown", "1"], env=env, check=True)
@@ -129,14 +125,20 @@ return {seen, href: location.href};
                 subprocess.run(["xdotool", "mousemove", str(target[0] + 2), str(target[1])], env=env, check=True)
                 subprocess.run(["xdotool", "mouseup", "1"], env=env, check=True)
                 source.wait_line("ENDED")
-                self.assertIn("FAILED", " ".join(source.lines), "the lens took the drop")
+                self.assertTrue(any(line.startswith("FAILED") for line in source.lines), "the lens took the drop")
                 # A click on a link that opens a new window.
                 subprocess.run(["xdotool", "mousemove", str(target[0]), str(target[1]), "click", "1"], env=env,
                                check=True)
-            windows_after = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], env=env,
-                                           capture_output=True, text=True).stdout.split()
-            self.assertNotIn("drop", probe.stderr)
-            del windows_after
+                self.assertEqual(probe.wait_line("AFTER "), "AFTER tessivar://localhost/index.html")
+                self.assertEqual(visible_windows(env), shown, "a new window opened")
+                self.assertFalse([line for line in probe.lines if line.startswith("EVENT drag") or
+                                  line == "EVENT drop"], probe.lines)
+
+
+def visible_windows(env):
+    """The top-level windows the window manager manages."""
+    found = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST"], env=env, capture_output=True, text=True).stdout
+    return found.count("0x")
 
 
 if __name__ == "__main__":
