@@ -24,8 +24,9 @@ class StartupTest(unittest.TestCase):
 
     def test_a_shell_that_cannot_be_built_ends_with_101_after_the_capture(self):
         with shell.desktop() as desktop:
-            # X is there for the capture, but GTK is sent to a display server that does not exist.
-            env = dict(desktop.env, GDK_BACKEND="wayland", WAYLAND_DISPLAY="tessivar-nowhere")
+            # X is there for the capture, but GTK is sent to a backend the shell does not allow.
+            # (WAYLAND_DISPLAY would make it a Wayland session, refused before the capture.)
+            env = dict(desktop.env, GDK_BACKEND="wayland")
             with shell.Program([os.path.join(harness.build_dir(), "tessivar")], env) as program:
                 self.assertEqual(program.wait_exit(), 101)
                 self.assertEqual(program.stderr.strip().splitlines()[-1],
