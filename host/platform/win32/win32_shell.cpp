@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "dead_ends.hpp"
 #include "dpi.hpp"
 #include "errors.hpp"
 #include "keys.hpp"
@@ -128,8 +129,12 @@ std::vector<MonitorInfo> Win32Shell::monitors() {
 
 Result<void> Win32Shell::register_hotkey(uint32_t id, const Hotkey& hotkey) {
     const NativeHotkey native = native_hotkey(hotkey);
-    if (!RegisterHotKey(loop_.window(), static_cast<int>(id), native.modifiers, native.virtual_key))
-        return std::unexpected(last_error("RegisterHotKey"));
+    if (!RegisterHotKey(loop_.window(), static_cast<int>(id), native.modifiers, native.virtual_key)) {
+        const DWORD code = GetLastError();
+        // The page's console is the only other place the refusal shows.
+        if (code == ERROR_HOTKEY_ALREADY_REGISTERED) report_dead_end(DeadEnd::hotkey_held, hotkey);
+        return std::unexpected(system_error("RegisterHotKey", code));
+    }
     hotkeys_.push_back(id);
     return {};
 }
