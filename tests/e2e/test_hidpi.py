@@ -10,7 +10,7 @@ import unittest
 
 import harness
 from harness import shell
-from test_lens import Lens
+from test_lens import Lens, wallpaper_on_screen
 
 WIDTH, HEIGHT = 1280, 800
 POST = "const post = (m) => window.webkit.messageHandlers.tessivar.postMessage(m);\n"
@@ -18,16 +18,6 @@ POST = "const post = (m) => window.webkit.messageHandlers.tessivar.postMessage(m
 
 def x(env, *argv):
     return subprocess.run(argv, env=env, check=True, capture_output=True, text=True).stdout
-
-
-class ScaledLens(Lens):
-    def _find(self):
-        found = subprocess.run(["xdotool", "search", "--name", "^Tessivar$"], env=self.env, capture_output=True,
-                               text=True).stdout.split()
-        for window in found:
-            if "Width: 512" in x(self.env, "xwininfo", "-id", window):
-                return window
-        return None
 
 
 @contextlib.contextmanager
@@ -75,16 +65,10 @@ return {
             env = desktop.env
             env["GDK_SCALE"] = "2"
             x(env, "xset", "r", "off")
-            wallpaper_path = os.path.join(desktop.tmp, "wallpaper.png")
-            _, _, rgb = harness.test_pattern(WIDTH, HEIGHT, 3)
-            corner = tuple(rgb[(5 * WIDTH + 5) * 3:(5 * WIDTH + 5) * 3 + 3])
-            harness.wait_until(lambda: (harness.grab_screen(desktop.display, wallpaper_path) or
-                                        harness.read_png(wallpaper_path).pixel(5, 5)[:3] == corner),
-                               message="the wallpaper on screen")
-            wallpaper = harness.read_png(wallpaper_path)
+            wallpaper = wallpaper_on_screen(desktop, WIDTH, HEIGHT, 3)
 
             with desktop.program() as program:
-                lens = ScaledLens(desktop)
+                lens = Lens(desktop, width=512)
                 # 256x128 logical pixels are 512x256 device pixels.
                 lens.wait_geometry((lens.geometry()[0], lens.geometry()[1], 512, 256), "the page's first size")
                 # (cursor, where the window's corner goes): centred on the cursor

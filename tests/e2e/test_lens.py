@@ -21,10 +21,23 @@ def x(env, *argv):
     return subprocess.run(argv, env=env, check=True, capture_output=True, text=True).stdout
 
 
+def wallpaper_on_screen(desktop, width, height, seed):
+    """The screen, once the desktop's wallpaper (test pattern ``seed``) shows."""
+    path = os.path.join(desktop.tmp, "wallpaper.png")
+    _, _, rgb = harness.test_pattern(width, height, seed)
+    corner = tuple(rgb[(5 * width + 5) * 3:(5 * width + 5) * 3 + 3])
+    harness.wait_until(lambda: (harness.grab_screen(desktop.display, path) or
+                                harness.read_png(path).pixel(5, 5)[:3] == corner),
+                       message="the wallpaper on screen")
+    return harness.read_png(path)
+
+
 class Lens:
     """The lens window as X sees it."""
 
-    def __init__(self, desktop):
+    def __init__(self, desktop, width=256):
+        """``width``: the window's width in device pixels when the page starts."""
+        self.width = width
         self.env = desktop.env
         self.tmp = desktop.tmp
         self.display = desktop.display
@@ -34,7 +47,7 @@ class Lens:
         found = subprocess.run(["xdotool", "search", "--name", "^Tessivar$"], env=self.env, capture_output=True,
                                text=True).stdout.split()
         for window in found:
-            if "Width: 256" in x(self.env, "xwininfo", "-id", window):
+            if f"Width: {self.width}" in x(self.env, "xwininfo", "-id", window):
                 return window
         return None
 
@@ -90,13 +103,7 @@ class LensStoryTest(unittest.TestCase):
         with shell.desktop(WIDTH, HEIGHT, window_manager=True, compositor=True, wallpaper=1) as desktop:
             env = desktop.env
             x(env, "xset", "r", "off")  # held keys: one press each, as a person's hand would
-            wallpaper_path = os.path.join(desktop.tmp, "wallpaper.png")
-            _, _, rgb = harness.test_pattern(WIDTH, HEIGHT, 1)
-            corner = tuple(rgb[(5 * WIDTH + 5) * 3:(5 * WIDTH + 5) * 3 + 3])
-            harness.wait_until(lambda: (harness.grab_screen(desktop.display, wallpaper_path) or
-                                        harness.read_png(wallpaper_path).pixel(5, 5)[:3] == corner),
-                               message="the wallpaper on screen")
-            wallpaper = harness.read_png(wallpaper_path)
+            wallpaper = wallpaper_on_screen(desktop, WIDTH, HEIGHT, 1)
             harness.move_pointer(desktop.display, 400, 300)
             screenshot = os.path.join(desktop.tmp, "screenshot.png")
 

@@ -38,7 +38,8 @@ from typing import Callable, Iterator, Sequence
 
 __all__ = [
     "DEADLINE", "Background", "Xvfb", "XorgDummy", "Monitor", "openbox", "xcompmgr", "weston_xwayland",
-    "session_bus", "wait_until", "x_env", "selection_owner", "move_pointer",
+    "session_bus", "wait_until", "x_env", "selection_owner", "selection_claimed", "control_alt_key_held",
+    "move_pointer",
     "test_pattern", "paint_root", "grab_screen", "read_png", "Png", "build_dir",
 ]
 
@@ -332,6 +333,11 @@ class _Xlib:
             ("XGetWindowProperty", i, [p, ul, ul, ctypes.c_long, ctypes.c_long, i, ul,
                                        p, p, p, p, p]),
             ("XKillClient", i, [p, ul]),
+            ("XStringToKeysym", ul, [ctypes.c_char_p]),
+            ("XKeysymToKeycode", ctypes.c_ubyte, [p, ul]),
+            ("XGrabKey", i, [p, i, u, ul, i, i, i]),
+            ("XCreateSimpleWindow", ul, [p, ul, i, i, u, u, u, ul, ul]),
+            ("XSetSelectionOwner", i, [p, ul, ul, ul]),
             ("XSetCloseDownMode", i, [p, i]),
         ]:
             function = getattr(lib, name)
@@ -364,6 +370,31 @@ def selection_owner(display: str, selection: str) -> int:
     x = _x()
     with x.open(display) as handle:
         return x.XGetSelectionOwner(handle, x.XInternAtom(handle, selection.encode(), 0))
+
+
+@contextlib.contextmanager
+def control_alt_key_held(display: str, key: str) -> Iterator[None]:
+    """Another client grabs Ctrl+Alt+``key`` on the root window while the block runs."""
+    x = _x()
+    with x.open(display) as handle:
+        root = x.XRootWindow(handle, x.XDefaultScreen(handle))
+        keycode = x.XKeysymToKeycode(handle, x.XStringToKeysym(key.encode()))
+        control_alt = (1 << 2) | (1 << 3)
+        x.XGrabKey(handle, keycode, control_alt, root, 0, 1, 1)
+        x.XSync(handle, 0)
+        yield
+
+
+@contextlib.contextmanager
+def selection_claimed(display: str, selection: str) -> Iterator[None]:
+    """Another client owns ``selection`` while the block runs."""
+    x = _x()
+    with x.open(display) as handle:
+        window = x.XCreateSimpleWindow(handle, x.XRootWindow(handle, x.XDefaultScreen(handle)), 0, 0, 1, 1, 0, 0, 0)
+        x.XSetSelectionOwner(handle, x.XInternAtom(handle, selection.encode(), 0), window, 0)
+        x.XSync(handle, 0)
+        wait_until(lambda: selection_owner(display, selection), message=selection)
+        yield
 
 
 @contextlib.contextmanager

@@ -5,8 +5,6 @@ compositor), and the Wayland sessions it refuses to start in.
 """
 
 import contextlib
-import ctypes
-import ctypes.util
 import os
 import subprocess
 import unittest
@@ -18,57 +16,6 @@ HELD = "the hotkey Ctrl+Alt+A is held by another program: the lens cannot be ope
 NO_TRAY = "no tray host is running"
 NO_COMPOSITOR = "no compositing manager is running"
 WAYLAND = "this is a Wayland session"
-
-
-def _xlib():
-    lib = ctypes.CDLL(ctypes.util.find_library("X11"))
-    lib.XOpenDisplay.restype = ctypes.c_void_p
-    lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    lib.XDefaultRootWindow.restype = ctypes.c_ulong
-    lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    lib.XStringToKeysym.restype = ctypes.c_ulong
-    lib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-    lib.XGrabKey.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int,
-                             ctypes.c_int, ctypes.c_int]
-    lib.XCreateSimpleWindow.restype = ctypes.c_ulong
-    lib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + \
-        [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
-    lib.XInternAtom.restype = ctypes.c_ulong
-    lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    lib.XSetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
-    lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    return lib
-
-
-@contextlib.contextmanager
-def hotkey_held(display):
-    """Another client grabs Ctrl+Alt+A on the root window (a screenshot tool, say)."""
-    lib = _xlib()
-    handle = lib.XOpenDisplay(display.encode())
-    keycode = lib.XKeysymToKeycode(handle, lib.XStringToKeysym(b"a"))
-    lib.XGrabKey(handle, keycode, (1 << 2) | (1 << 3), lib.XDefaultRootWindow(handle), 0, 1, 1)
-    lib.XSync(handle, 0)
-    try:
-        yield
-    finally:
-        lib.XCloseDisplay(handle)
-
-
-@contextlib.contextmanager
-def xembed_tray(display):
-    """A client owning the XEmbed system-tray selection. No tray program can be
-    installed here; the program only asks whether the selection has an owner."""
-    lib = _xlib()
-    handle = lib.XOpenDisplay(display.encode())
-    window = lib.XCreateSimpleWindow(handle, lib.XDefaultRootWindow(handle), 0, 0, 1, 1, 0, 0, 0)
-    lib.XSetSelectionOwner(handle, lib.XInternAtom(handle, b"_NET_SYSTEM_TRAY_S0", 0), window, 0)
-    lib.XSync(handle, 0)
-    try:
-        harness.wait_until(lambda: harness.selection_owner(display, "_NET_SYSTEM_TRAY_S0"), message="the tray")
-        yield
-    finally:
-        lib.XCloseDisplay(handle)
 
 
 def page_booted(env):
@@ -98,9 +45,11 @@ class DeadEndTest(unittest.TestCase):
         for case, options, held, tray, expected in DESKTOPS:
             with self.subTest(case), shell.desktop(**options) as desktop, contextlib.ExitStack() as pieces:
                 if held:
-                    pieces.enter_context(hotkey_held(desktop.display))
+                    pieces.enter_context(harness.control_alt_key_held(desktop.display, "a"))
                 if tray:
-                    pieces.enter_context(xembed_tray(desktop.display))
+                    # No tray program can be installed here; the program only
+                    # asks whether the XEmbed tray's selection has an owner.
+                    pieces.enter_context(harness.selection_claimed(desktop.display, "_NET_SYSTEM_TRAY_S0"))
                 with desktop.program() as program:
                     harness.wait_until(lambda: page_booted(desktop.env), message="the page to boot")
                     for message in expected:

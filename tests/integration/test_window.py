@@ -1,8 +1,5 @@
 """The lens window under a real window manager and compositor, and the hotkey."""
 
-import contextlib
-import ctypes
-import ctypes.util
 import os
 import subprocess
 import unittest
@@ -35,31 +32,6 @@ const taken = await post({service: "global_shortcut", op: "register", args: {sho
 window.webkit.messageHandlers.probe.postMessage("READY");
 return {marker, again, registered, taken};
 """
-
-
-@contextlib.contextmanager
-def held_by_another_client(display, key):
-    """Another X client grabs Ctrl+Alt+key on the root window while the block runs."""
-    lib = ctypes.CDLL(ctypes.util.find_library("X11"))
-    lib.XOpenDisplay.restype = ctypes.c_void_p
-    lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    lib.XDefaultRootWindow.restype = ctypes.c_ulong
-    lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    lib.XStringToKeysym.restype = ctypes.c_ulong
-    lib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-    lib.XGrabKey.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int,
-                             ctypes.c_int, ctypes.c_int]
-    lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    handle = lib.XOpenDisplay(display.encode())
-    keycode = lib.XKeysymToKeycode(handle, lib.XStringToKeysym(key.encode()))
-    control_alt = (1 << 2) | (1 << 3)
-    lib.XGrabKey(handle, keycode, control_alt, lib.XDefaultRootWindow(handle), 0, 1, 1)
-    lib.XSync(handle, 0)
-    try:
-        yield
-    finally:
-        lib.XCloseDisplay(handle)
 
 
 def x(env, *argv):
@@ -122,7 +94,7 @@ class WindowTest(unittest.TestCase):
         with shell.desktop() as desktop:
             env = desktop.env
             x(env, "xset", "r", "on")
-            with held_by_another_client(desktop.display, "k"), desktop.probe(COUNT_HOTKEYS, "--stay") as probe:
+            with harness.control_alt_key_held(desktop.display, "k"), desktop.probe(COUNT_HOTKEYS, "--stay") as probe:
                 probe.wait_line("READY")
                 self.assertEqual(probe.result(), {
                     "marker": {"ok": True, "value": None},
