@@ -142,7 +142,7 @@ class ScreenshotFileTest(unittest.TestCase):
             self.assertEqual(program_files(desktop.tmp), [NAME], "start-up left something behind")
 
     def test_what_is_swapped_in_while_running_is_replaced_by_the_next_capture(self):
-        with shell.desktop(window_manager=True) as desktop, desktop.program() as program:
+        with shell.desktop(window_manager=True, compositor=True) as desktop, desktop.program() as program:
             path = os.path.join(desktop.tmp, NAME)
             harness.wait_until(lambda: page_ready(desktop.env), message="the page to size the lens")
             for name, plant in REPLACED:

@@ -67,7 +67,8 @@ class SingleInstanceTest(unittest.TestCase):
 
     def test_a_link_in_place_of_the_claim_is_not_followed_and_does_not_stop_the_start(self):
         """Without a claim the program runs as it would without the guard."""
-        with shell.desktop() as desktop:
+        # A compositor, so that stderr stays empty of the missing-compositor notice.
+        with shell.desktop(compositor=True) as desktop:
             target = os.path.join(desktop.tmp, "elsewhere")
             os.symlink(target, os.path.join(desktop.tmp, LOCK))
             with desktop.program() as program:
