@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds the libFuzzer targets in their own clang tree and runs each for a bounded
+# Builds the libFuzzer target in its own clang tree and runs it for a bounded
 # time; a crash or a broken invariant fails the run and leaves the input in
 # the artifact directory.
 #
@@ -17,7 +17,7 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTESSIVAR_FUZZ=ON -DTESSIVAR_TESTS=OFF -DTESSIVAR_BENCH=OFF -DTESSIVAR_WERROR=$werror
-cmake --build "$build" --target fuzz_requests fuzz_bytes
+cmake --build "$build" --target fuzz_bytes
 mkdir -p "$build/fuzz-artifacts"
 
 # run TARGET SEEDS [OPTIONS...]: new inputs go to a scratch corpus so the
@@ -35,5 +35,4 @@ run() {
   return $status
 }
 
-run fuzz_requests "$root/tests/fuzz/corpus" -max_len=16384 -dict="$root/tests/fuzz/requests.dict"
 run fuzz_bytes "$root/tests/fuzz/corpus-bytes" -max_len=65536

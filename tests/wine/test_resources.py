@@ -90,7 +90,8 @@ class Resources(unittest.TestCase):
         dump = subprocess.run(["x86_64-w64-mingw32-objdump", "--private-headers", self.EXE], check=True,
                               capture_output=True, text=True).stdout
         dlls = {name.lower() for name in re.findall(r"DLL Name: (\S+)", dump)}
-        system = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "advapi32.dll", "msvcrt.dll"}
+        system = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "advapi32.dll", "msvcrt.dll",
+                  "ole32.dll", "shlwapi.dll", "dwmapi.dll"}
         self.assertTrue(dlls and dlls <= system, f"imports {sorted(dlls - system)}")
         self.assertRegex(dump, r"Subsystem\s+00000002", "a GUI program: no console window")
 

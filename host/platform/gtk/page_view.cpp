@@ -4,9 +4,9 @@
 
 #include "asset_server.hpp"
 #include "glib_handle.hpp"
+#include "page_confinement.hpp"
 #include "page_event.hpp"
 #include "url_path.hpp"
-#include "page_confinement.hpp"
 
 namespace tessivar::gtk {
 namespace {
