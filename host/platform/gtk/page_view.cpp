@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include "asset_server.hpp"
+#include "body_stream.hpp"
 #include "glib_handle.hpp"
 #include "page_confinement.hpp"
 #include "page_event.hpp"
@@ -15,7 +16,7 @@ void answer(WebKitURISchemeRequest* request, HttpResponse response) {
     auto* body = new std::string(std::move(response.body));
     GBytesPtr bytes{g_bytes_new_with_free_func(
         body->data(), body->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, body)};
-    GObjectPtr<GInputStream> stream{g_memory_input_stream_new_from_bytes(bytes.get())};
+    GObjectPtr<GInputStream> stream{body_stream_new(bytes.get())};
     GObjectPtr<WebKitURISchemeResponse> reply{webkit_uri_scheme_response_new(stream.get(), gint64(body->size()))};
     webkit_uri_scheme_response_set_status(reply.get(), guint(response.status), nullptr);
     if (!response.media_type.empty())
