@@ -1,7 +1,8 @@
 // The footprint peer: a plain GtkWindow with a WebKitWebView at its default
 // settings, loading a small HTML string. Links GTK 3 and WebKitGTK 4.1.
 // Prints LOADED once the page has loaded (window still hidden); a line "show"
-// on stdin shows the window and prints SHOWN after its first frame is drawn.
+// on stdin shows the window and prints SHOWN after its first frame is drawn;
+// "hide" hides it again and prints HIDDEN.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -32,6 +33,10 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition condition, gpointer window) 
         if (g_str_has_prefix(line, "show")) {
             gtk_widget_show_all(GTK_WIDGET(window));
             gtk_widget_add_tick_callback(GTK_WIDGET(window), on_frame, nullptr, nullptr);
+        } else if (g_str_has_prefix(line, "hide")) {
+            gtk_widget_hide(GTK_WIDGET(window));
+            std::printf("HIDDEN\n");
+            std::fflush(stdout);
         }
         g_free(line);
         return G_SOURCE_CONTINUE;

@@ -12,9 +12,10 @@
    the answer, counting calibrated spins until the next tick; the mean of a
    plain back-to-back loop is printed beside it as a cross-check.
 2. Footprint: PSS (/proc/PID/smaps_rollup) summed over build/tessivar and all
-   its descendants, hidden (page loaded and sized) and shown (after
-   Ctrl+Alt+A), against build/bench/bare_webview (a GtkWindow with a
-   WebKitWebView at default settings) hidden and shown, interleaved in the
+   its descendants, hidden (page loaded and sized), shown (after
+   Ctrl+Alt+A) and hidden after use (Ctrl+Alt+A again), against
+   build/bench/bare_webview (a GtkWindow with a WebKitWebView at default
+   settings) in the same three states, interleaved in the
    same desktop, one program at a time so no library pages are shared.
    In the same rounds: start -> ready (tessivar: its hotkey grabbed and its
    page loaded, seen as the page's first window size, which it asks for right
@@ -159,8 +160,12 @@ def measure_tessivar(desktop, window_s: float) -> dict:
         usage_shown = benchlib.tree_usage(program.process.pid, window_s)
         tree = benchlib.process_tree(program.process.pid)
         mappings = {f"{benchlib.process_name(pid)}": benchlib.pss_by_mapping(pid) for pid in tree}
+        x(desktop.env, "xdotool", "key", "ctrl+alt+a")
+        harness.wait_until(lambda: "IsUnMapped" in x(desktop.env, "xwininfo", "-id", window),
+                           message="the lens to hide")
+        after = benchlib.settled_pss(program.process.pid)
     wait_gone(tree)
-    return {"hidden": hidden, "shown": shown, "mappings": mappings, "ready": ready,
+    return {"hidden": hidden, "shown": shown, "hidden after use": after, "mappings": mappings, "ready": ready,
             "usage_hidden": usage_hidden, "usage_shown": usage_shown}
 
 
@@ -181,11 +186,16 @@ def measure_bare(desktop, window_s: float) -> dict:
         shown = benchlib.settled_pss(program.pid)
         usage_shown = benchlib.tree_usage(program.pid, window_s)
         tree = benchlib.process_tree(program.pid)
+        program.stdin.write("hide\n")
+        program.stdin.flush()
+        if program.stdout.readline().strip() != "HIDDEN":
+            raise RuntimeError("bare_webview did not hide its window")
+        after = benchlib.settled_pss(program.pid)
     finally:
         program.kill()
         program.wait()
     wait_gone(tree)
-    return {"hidden": hidden, "shown": shown, "ready": ready, "usage_hidden": usage_hidden,
+    return {"hidden": hidden, "shown": shown, "hidden after use": after, "ready": ready, "usage_hidden": usage_hidden,
             "usage_shown": usage_shown}
 
 
@@ -207,11 +217,12 @@ def footprint(rounds: int, window_s: float) -> None:
     print(f"Idle footprint, PSS summed over the process tree, MiB (median of {rounds} interleaved rounds, "
           f"1920x1080 Xvfb, openbox, xcompmgr)")
     rows = []
-    for state in ("hidden", "shown"):
+    for state in ("hidden", "shown", "hidden after use"):
         ours, bare = total("tessivar", state), total("bare", state)
         rows.append([state, mib(ours), mib(bare), f"{ours / bare:.2f}"])
     print(benchlib.table(["state", "tessivar", "bare web view", "tessivar/bare"], rows))
-    print("  goal: tessivar <= 140 MiB hidden, <= 170 MiB shown, below the bare web view")
+    print("  goal: tessivar <= 140 MiB hidden, <= 170 MiB shown, below the bare web view; "
+          "hidden after use: once shown and hidden again")
     print()
 
     def med(name: str, key: str, index: int | None = None) -> float:
