@@ -128,9 +128,18 @@ class Soak:
     def reactivate(self) -> None:
         """After a hold's release the lens is shown but inactive; Ctrl+Alt+A
         makes it active again with a fresh capture, without a map change."""
-        before = self.stamp()
-        self.probe.ask("key")
-        harness.wait_until(lambda: self.stamp() != before, message="the capture of the reactivation")
+        for _ in range(5):
+            before = self.stamp()
+            self.probe.ask("key")
+            try:
+                harness.wait_until(lambda: self.stamp() != before, PRESS_TIMEOUT_MS / 1000,
+                                   "the capture of the reactivation")
+                return
+            except TimeoutError:
+                # Counted with the toggles, then pressed again.
+                self.missed_toggles += 1
+                self.alive()
+        raise RuntimeError("five presses of Ctrl+Alt+A in a row did not reactivate the lens")
 
     def ensure(self, shown: bool) -> None:
         """Presses until the lens is shown or hidden (a missed press is counted)."""

@@ -198,6 +198,16 @@ describe('the lens controller', () => {
     expect(wrapper.style.opacity).toBe('');
   });
 
+  it('lets the previous picture go when a fresh one is asked for', async () => {
+    const { controller } = await start();
+    await toggle();
+    const first = controller.screenshotUrl;
+    await toggle();
+    await toggle();
+    expect(controller.screenshotUrl).not.toBe(first);
+    expect(pictures.kept).toEqual([controller.screenshotUrl]);
+  });
+
   it('shows the content when the fresh picture cannot be decoded', async () => {
     const { wrapper } = await start();
     pictures.hold();

@@ -15,6 +15,9 @@ const held = new Set<HTMLImageElement>();
  */
 export async function pictureReady(url: string): Promise<void> {
   const image = new Image();
+  // The previous picture is let go now, not when the garbage collector next
+  // runs: until then the web view keeps it decoded (8 MB at 1920x1080).
+  for (const previous of held) previous.removeAttribute('src');
   held.clear();
   held.add(image);
   image.src = url;

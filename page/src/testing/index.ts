@@ -27,14 +27,22 @@ export function settle(): Promise<void> {
 /**
  * Pictures (`new Image()`) whose decoding the test controls: they decode at
  * once until `hold()`; then they wait for `decode()` or `fail()`. `urls` lists
- * every picture asked for, `held` those still decoding.
+ * every picture asked for, `held` those still decoding, `kept` the sources of
+ * the pictures that still have one.
  */
 export function controlPictures() {
   const urls: string[] = [];
   const waiting: { url: string; settle(ok: boolean): void }[] = [];
+  const pictures: Picture[] = [];
   let holding = false;
   class Picture {
     src = '';
+    constructor() {
+      pictures.push(this);
+    }
+    removeAttribute(name: string): void {
+      if (name === 'src') this.src = '';
+    }
     decode(): Promise<void> {
       urls.push(this.src);
       if (!holding) return Promise.resolve();
@@ -56,6 +64,9 @@ export function controlPictures() {
     urls,
     get held(): string[] {
       return waiting.map((picture) => picture.url);
+    },
+    get kept(): string[] {
+      return pictures.map((picture) => picture.src).filter((src) => src !== '');
     },
     hold: () => void (holding = true),
     decode: () => finish(true),
