@@ -76,6 +76,10 @@ Result<GtkWidget*> create_page_view(const HostConfig& config, Bridge& bridge) {
     // seconds to read /proc/meminfo a byte at a time; a page of one picture has
     // nothing to give back under pressure. Read once, when the context is made.
     g_setenv("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1", FALSE);
+    // The page runs a few hundred lines of script, a little of it each frame:
+    // the interpreter keeps up at the same CPU, and without the JIT's compiler
+    // threads and code pools the web process holds about 15 MiB less.
+    g_setenv("JSC_useJIT", "false", FALSE);
     GObjectPtr<WebKitWebsiteDataManager> data{webkit_website_data_manager_new_ephemeral()};
     GObjectPtr<WebKitWebContext> context{
         WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(), nullptr))};
