@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include "asset_server.hpp"
+#include "backing_store_renewal.hpp"
 #include "body_stream.hpp"
 #include "glib_handle.hpp"
 #include "page_confinement.hpp"
@@ -67,6 +68,9 @@ void trim_settings(WebKitSettings* settings) {
                  FALSE, "enable-encrypted-media", FALSE, "enable-smooth-scrolling", FALSE,
                  "enable-back-forward-navigation-gestures", FALSE, "enable-html5-local-storage", FALSE,
                  "javascript-can-open-windows-automatically", FALSE, nullptr);
+    // One picture and a ring need no GL compositing; without a GPU it would
+    // run on software GL, which costs more time, CPU and memory than painting.
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 }
 
 }  // namespace
@@ -115,6 +119,8 @@ Result<GtkWidget*> create_page_view(const HostConfig& config, Bridge& bridge) {
     g_signal_connect(content.get(), "script-message-with-reply-received::tessivar", G_CALLBACK(on_message), channel);
     if (!webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), "tessivar", nullptr))
         return fail("the page's message channel could not be registered");
+    if (auto renewal = renew_backing_store_on_content_loss(view, content.get()); !renewal)
+        return std::unexpected(renewal.error());
 
     // No background of its own: the window shows through where the page paints nothing.
     const GdkRGBA transparent{0, 0, 0, 0};
