@@ -32,6 +32,17 @@ def wallpaper_on_screen(desktop, width, height, seed):
     return harness.read_png(path)
 
 
+def differing_pixels(grab, wallpaper, area):
+    """The points of ``area`` (x, y, width, height) where ``grab`` differs from ``wallpaper``."""
+    ax, ay, width, height = area
+    differing = []
+    for y in range(ay, ay + height):
+        start, end = (y * grab.width + ax) * 4, (y * grab.width + ax + width) * 4
+        if grab.rgba[start:end] != wallpaper.rgba[start:end]:
+            differing += [(x, y) for x in range(ax, ax + width) if grab.pixel(x, y) != wallpaper.pixel(x, y)]
+    return differing
+
+
 class Lens:
     """The lens window as X sees it."""
 
@@ -179,18 +190,18 @@ class LensStoryTest(unittest.TestCase):
                 harness.wait_until(lens.viewable, message="the lens to show again")
                 harness.wait_until(lambda: x(env, "xdotool", "getwindowfocus").strip() == lens.id,
                                    message="the lens to take the focus again")
+                # Zoomed in, so the lens shows something else than the desktop below it.
+                x(env, "xdotool", "click", "4")
+                harness.wait_until(lambda: lens.geometry()[2] > 256, message="the lens to grow")
                 lens.settled_grab()
                 before_hold = os.stat(screenshot).st_mtime_ns
                 x(env, "xdotool", "keydown", "shift", "keydown", "ctrl", "keydown", "a")
                 x(env, "xdotool", "keyup", "a", "keyup", "ctrl", "keyup", "shift")
-                # Emptied: the window stays shown, and shows only the desktop.
+                # Emptied: the window stays shown, and every pixel of it shows the desktop.
                 wx, wy, ww, wh = lens.geometry()
 
                 def emptied():
-                    grab = lens.grab()
-                    return lens.viewable() and all(
-                        grab.pixel(wx + px, wy + py) == wallpaper.pixel(wx + px, wy + py)
-                        for px, py in ((128, 0), (0, 64), (128, 64), (255, 127)))
+                    return lens.viewable() and not differing_pixels(lens.grab(), wallpaper, (wx, wy, ww, wh))
                 harness.wait_until(emptied, message="the lens to empty")
                 self.assertEqual(os.stat(screenshot).st_mtime_ns, before_hold, "a release captures nothing")
 
