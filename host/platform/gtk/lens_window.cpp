@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backing_store_renewal.hpp"
 #include "glib_handle.hpp"
 #include "icons.hpp"
 #include "monitors.hpp"
@@ -169,6 +170,9 @@ Result<void> LensWindow::show() {
 }
 
 Result<void> LensWindow::hide() {
+    // The web view would show its last picture again when the window maps;
+    // the page empties it before hiding, which only a fresh store keeps.
+    if (GtkWidget* content = gtk_bin_get_child(GTK_BIN(window_)); content && mapped()) renew_backing_store(content);
     gtk_widget_hide(GTK_WIDGET(window_));
     return {};
 }
