@@ -97,18 +97,26 @@ class Lens:
         return harness.wait_until(still, message="the lens to settle")
 
 
+def unmagnified(grab, wallpaper, window, cursor, scale, points):
+    """The lens points that do not show the wallpaper pixel they magnify
+    (nearest neighbour, ±1 for rounding)."""
+    wx, wy, ww, wh = window
+    wrong = []
+    for px, py in points:
+        # The picture is centred on the cursor whatever the window's clamped place.
+        source_x = cursor[0] + (px + 0.5 - ww / 2) / scale
+        source_y = cursor[1] + (py + 0.5 - wh / 2) / scale
+        candidates = {wallpaper.pixel(int(source_x) + dx, int(source_y) + dy)[:3]
+                      for dx in (-1, 0, 1) for dy in (-1, 0, 1)}
+        if grab.pixel(wx + px, wy + py)[:3] not in candidates:
+            wrong.append((px, py))
+    return wrong
+
+
 class LensStoryTest(unittest.TestCase):
     def assert_magnified(self, grab, wallpaper, window, cursor, scale, points):
-        """Each lens pixel shows the wallpaper pixel it magnifies (nearest neighbour, ±1 for rounding)."""
-        wx, wy, ww, wh = window
-        for px, py in points:
-            # The picture is centred on the cursor whatever the window's clamped place.
-            source_x = cursor[0] + (px + 0.5 - ww / 2) / scale
-            source_y = cursor[1] + (py + 0.5 - wh / 2) / scale
-            seen = grab.pixel(wx + px, wy + py)[:3]
-            candidates = {wallpaper.pixel(int(source_x) + dx, int(source_y) + dy)[:3]
-                          for dx in (-1, 0, 1) for dy in (-1, 0, 1)}
-            self.assertIn(seen, candidates, f"lens pixel {px},{py} at zoom {scale}")
+        wrong = unmagnified(grab, wallpaper, window, cursor, scale, points)
+        self.assertEqual(wrong, [], f"lens pixels at zoom {scale}")
 
     def test_the_lens_story(self):
         with shell.desktop(WIDTH, HEIGHT, window_manager=True, compositor=True, wallpaper=1) as desktop:
