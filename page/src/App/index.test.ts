@@ -188,8 +188,12 @@ describe('the lens controller', () => {
   it('shows the window at once, and its content only once the fresh picture is decoded', async () => {
     const { controller, wrapper } = await start();
     expect(wrapper.style.opacity).toBe('');
+    let picturesAtShow: string[] | undefined;
+    shell.answer('window.show', () => void (picturesAtShow = [...pictures.urls]));
     pictures.hold();
     await toggle();
+    // The window is asked for before the picture, so it does not wait behind it.
+    expect(picturesAtShow).toEqual([]);
     expect(pictures.held).toEqual([controller.screenshotUrl]);
     expect(controller.screenshotUrl).toMatch(freshUrl);
     expect(shell.names).toContain('window.show');

@@ -53,8 +53,11 @@ export const App = defineComponent({
         if (!windowShown) veiled.value = true;
         const path = await invoke<string>('update_screenshot');
         screenshotUrl.value = freshScreenshotUrl(path);
+        // Asked for before the picture: the host serves a picture whole in
+        // one go, and the window would wait behind it.
+        const shown = show();
         const ready = pictureReady(screenshotUrl.value);
-        await show();
+        await shown;
         windowShown = true;
         await ready;
         if (active.value) veiled.value = false;
