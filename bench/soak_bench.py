@@ -230,6 +230,11 @@ def main() -> int:
                     after_toggles = settled_memory(pid)
                     soak.ensure(True)
                     harness.wait_until(soak.focused, message="the lens to take the focus")
+                    # A hold press does nothing while the lens is active, as
+                    # it is after a toggle; its release leaves the lens shown,
+                    # empty and inactive, where every hold cycle starts.
+                    soak.probe.ask("chord", "down")
+                    soak.probe.ask("chord", "up")
                     holds = []
                     for i in range(args.holds):
                         holds.append(soak.hold())
