@@ -166,6 +166,9 @@ Result<void> LensWindow::show() {
     // from refusing the request.
     GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
     gtk_window_present_with_time(window_, gdk_x11_get_server_time(gdk));
+    // Sent now, not when the loop next waits: the fresh picture's request,
+    // answered whole in the same turn, would hold the map back.
+    gdk_display_flush(gdk_window_get_display(gdk));
     return {};
 }
 
