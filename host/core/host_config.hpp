@@ -40,6 +40,12 @@ inline constexpr WebOrigins windows_origins{
     .content_security_policy = "default-src 'self'; img-src 'self' asset: http://asset.localhost",
 };
 
+// Switches for the Chromium engine of the Windows web view, given to the
+// runtime as additional browser arguments. The screenshot's pixels already are
+// the display's values: without sRGB forced, Chromium colour-manages the
+// untagged PNG on any display whose profile is not sRGB.
+inline constexpr std::string_view chromium_browser_arguments = "--force-color-profile=srgb";
+
 constexpr bool origins_agree(const WebOrigins& o) {
     return o.content_security_policy.ends_with(o.local_file_origin) &&
            o.page_origin.find(o.page_scheme) != o.page_origin.npos &&
