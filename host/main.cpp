@@ -13,6 +13,7 @@
 #include "host_config.hpp"
 #include "lens_window.hpp"
 #include "page_confinement.hpp"
+#include "page_loss.hpp"
 #include "page_view.hpp"
 #include "screenshot.hpp"
 #include "session_check.hpp"
@@ -46,10 +47,7 @@ int main(int argc, char** argv) {
     hotkeys.on_press([&bridge](uint32_t id) { bridge.on_hotkey(id); });
     GtkWidget* view = built(gtk::create_page_view(config, bridge));
     window.set_content(view);
-    gtk::reload_after_crash(WEBKIT_WEB_VIEW(view), [&bridge, &window] {
-        // The page loaded next registers its hotkey anew and expects a hidden window.
-        bridge.forget_page();
-        (void)window.hide();
-    });
+    gtk::reload_after_crash(WEBKIT_WEB_VIEW(view),
+                            [&bridge, &shell](std::string_view what_happened) { page_lost(bridge, shell, what_happened); });
     shell_failed(loop.run());
 }
