@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     hotkeys.on_press([&bridge](uint32_t id) { bridge.on_hotkey(id); });
     GtkWidget* view = built(gtk::create_page_view(config, bridge));
     window.set_content(view);
-    gtk::reload_after_crash(WEBKIT_WEB_VIEW(view),
-                            [&bridge, &shell](std::string_view what_happened) { page_lost(bridge, shell, what_happened); });
+    gtk::reload_after_crash(WEBKIT_WEB_VIEW(view), [&bridge, &shell](std::string_view what_happened) {
+        page_lost(bridge, shell, what_happened);
+    });
     shell_failed(loop.run());
 }
