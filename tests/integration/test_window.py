@@ -1,11 +1,11 @@
 """The lens window under a real window manager and compositor, and the hotkey."""
 
 import os
-import subprocess
 import unittest
 
 import harness
 from harness import shell
+from harness.lens import lens_window, x
 
 SHOW = """
 const post = (m) => window.webkit.messageHandlers.tessivar.postMessage(m);
@@ -32,20 +32,6 @@ const taken = await post({service: "global_shortcut", op: "register", args: {sho
 window.webkit.messageHandlers.probe.postMessage("READY");
 return {marker, again, registered, taken};
 """
-
-
-def x(env, *argv):
-    return subprocess.run(argv, env=env, check=True, capture_output=True, text=True).stdout
-
-
-def lens_window(env):
-    """The id of the lens window's top-level X window, mapped or not."""
-    found = subprocess.run(["xdotool", "search", "--name", "^Tessivar$"], env=env, capture_output=True, text=True)
-    # GTK's leader window and the tray's fallback icon carry the title too.
-    for window in found.stdout.split():
-        if "256x" in x(env, "xwininfo", "-id", window):
-            return window
-    return None
 
 
 def xprop(env, window, prop):
