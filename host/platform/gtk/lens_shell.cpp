@@ -10,6 +10,7 @@
 #include "host_config.hpp"
 #include "lens_window.hpp"
 #include "page_confinement.hpp"
+#include "page_loss.hpp"
 #include "page_view.hpp"
 #include "screenshot.hpp"
 #include "session_check.hpp"
@@ -32,11 +33,8 @@ namespace {
     hotkeys.on_press([&bridge](uint32_t id) { bridge.on_hotkey(id); });
     GtkWidget* view = built(create_page_view(config, bridge));
     window.set_content(view);
-    reload_after_crash(WEBKIT_WEB_VIEW(view), [&bridge, &window] {
-        // The page loaded next registers its hotkey anew and expects a hidden window.
-        bridge.forget_page();
-        (void)window.hide();
-    });
+    reload_after_crash(WEBKIT_WEB_VIEW(view),
+                       [&bridge, &shell](std::string_view what_happened) { page_lost(bridge, shell, what_happened); });
     if (on_page_view) on_page_view(WEBKIT_WEB_VIEW(view));
     shell_failed(loop.run());
 }
