@@ -9,6 +9,7 @@
 #include "glib_handle.hpp"
 #include "icons.hpp"
 #include "monitors.hpp"
+#include "picture_cache.hpp"
 
 namespace tessivar::gtk {
 namespace {
@@ -175,8 +176,11 @@ Result<void> LensWindow::show() {
 Result<void> LensWindow::hide() {
     // The web view would show its last picture again when the window maps;
     // the page empties it before hiding, which only a fresh store keeps.
-    if (GtkWidget* content = gtk_bin_get_child(GTK_BIN(window_)); content && mapped()) renew_backing_store(content);
+    GtkWidget* content = gtk_bin_get_child(GTK_BIN(window_));
+    if (content && mapped()) renew_backing_store(content);
     gtk_widget_hide(GTK_WIDGET(window_));
+    // The next showing loads a fresh picture; the earlier ones go now.
+    if (content) forget_unshown_pictures(content);
     return {};
 }
 
