@@ -10,6 +10,7 @@
 #include "glib_handle.hpp"
 #include "icons.hpp"
 #include "monitors.hpp"
+#include "picture_cache.hpp"
 
 namespace tessivar::gtk {
 namespace {
@@ -219,7 +220,8 @@ Result<void> LensWindow::hide() {
     show_pending_ = false;
     // The web view would show its last picture again when the window maps;
     // the page empties it before hiding, which only a fresh store keeps.
-    if (GtkWidget* content = gtk_bin_get_child(GTK_BIN(window_)); content && mapped()) renew_backing_store(content);
+    GtkWidget* content = gtk_bin_get_child(GTK_BIN(window_));
+    if (content && mapped()) renew_backing_store(content);
     const bool wait_for_withdrawal = mapped() && managed();
     gtk_widget_hide(GTK_WIDGET(window_));
     if (wait_for_withdrawal && !withdrawing_) {
@@ -233,6 +235,8 @@ Result<void> LensWindow::hide() {
             },
             this);
     }
+    // The next showing loads a fresh picture; the earlier ones go now.
+    if (content) forget_unshown_pictures(content);
     return {};
 }
 
