@@ -253,9 +253,9 @@ Result<std::span<const std::byte>> PngEncoder::encode_bands(const FrameView& fra
 
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const auto band_count = static_cast<uint32_t>(
-        bands_ > 0 ? std::min<size_t>(bands_, frame.height)
-                   : std::min<size_t>({cores, max_bands, frame.height,
-                                       std::max<size_t>(1, filtered_size / min_band_bytes)}));
+        bands_ > 0
+            ? std::min<size_t>(bands_, frame.height)
+            : std::min<size_t>({cores, max_bands, frame.height, std::max<size_t>(1, filtered_size / min_band_bytes)}));
     while (state_->bands.size() < band_count) state_->bands.push_back(std::make_unique<Band>());
     // Joined however this function is left, so no helper outlives its band.
     std::vector<std::jthread> helpers;
