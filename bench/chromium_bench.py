@@ -80,14 +80,18 @@ return window.__painted.map((t, i) => t - window.__answered[i]);
 """
 
 
-def webkit_painted(width: int, height: int, pictures: list[bytes], rounds: int) -> list[float]:
-    """Hotkey answer -> fresh picture painted in WebKitGTK, per round (ms)."""
+def webkit_painted(width: int, height: int, pictures: list[bytes], rounds: int,
+                   seconds: float) -> tuple[list[float], list[float]]:
+    """Hotkey answer -> fresh picture painted in WebKitGTK, per round (ms);
+    and the CPU of the program's tree (host and web processes), % of a core:
+    hidden, still, following, frozen."""
     script = WEBKIT_SCRIPT.replace("TIMING_SCRIPT", TIMING_SCRIPT.strip()).replace("ROUNDS", str(rounds))
     with benchlib.desktop(width, height, pictures[1]) as desk:
         path = os.path.join(desk.tmp, "timing.js")
         with open(path, "w") as file:
             file.write(script)
-        with desk.program([os.path.join(harness.build_dir(), "probes", "page_probe"), path]) as probe:
+        probe_argv = [os.path.join(harness.build_dir(), "probes", "page_probe"), path, "--stay"]
+        with desk.program(probe_argv) as probe:
             probe.wait_line("READY")
             for number in range(rounds):
                 desk.wallpaper(pictures[number % 2])
@@ -98,7 +102,29 @@ def webkit_painted(width: int, height: int, pictures: list[bytes], rounds: int) 
                 # The window goes once the veiled frame is painted; the next
                 # press is a toggle on either way.
                 time.sleep(0.3)
-            return probe.result()
+            painted = probe.result()
+
+            def usage() -> float:
+                return benchlib.tree_usage(probe.process.pid, seconds)[0]
+
+            cpu = [usage()]
+            benchlib.x(desk.env, "xdotool", "mousemove", str(width // 2), str(height // 2))
+            benchlib.x(desk.env, "xdotool", "key", "ctrl+alt+a")
+            time.sleep(1)  # the lens shows and settles
+            cpu.append(usage())
+            # One xdotool for every move of the window: a move a frame.
+            moves = []
+            for frame in range(int(seconds * 60) + 60):
+                moves += ["mousemove", str(width // 2 + (frame * 3) % 200), str(height // 2 + (frame * 2) % 100),
+                          "sleep", "0.016"]
+            for click in (False, True):
+                if click:
+                    benchlib.x(desk.env, "xdotool", "click", "1")
+                mover = subprocess.Popen(["xdotool", *moves], env=desk.env)
+                cpu.append(usage())
+                mover.kill()
+                mover.wait()
+            return painted, cpu
 
 
 def png_with(raw: str, width: int, height: int, filter_type: int, path: str) -> None:
@@ -171,7 +197,7 @@ def main() -> None:
             png_with(raw[0], width, height, 0, candidates["zlib 1, filter None"])
             png_with(raw[0], width, height, 2, candidates["zlib 1, filter Up"])
 
-            webkit = webkit_painted(width, height, pictures, args.rounds)
+            webkit, webkit_cpu = webkit_painted(width, height, pictures, args.rounds, args.seconds)
             with ChromiumPage(monitor=(width, height)) as page:
                 page.ask(op="cursor", x=width // 2, y=height // 2)
                 page.evaluate(TIMING_SCRIPT)
@@ -214,8 +240,9 @@ def main() -> None:
                     page.call("Input.dispatchMouseEvent", type=kind, x=64, y=32, button="left", clickCount=1)
                 frozen = tree_cpu(page, args.seconds, lambda frame: page.ask(
                     op="cursor", x=width // 2 + (frame * 3) % 200, y=height // 2 + (frame * 2) % 100))
-                print(benchlib.table(["Chromium CPU, % of a core", "hidden", "still", "following", "frozen"],
-                                     [["", f"{hidden:.1f}", f"{still:.1f}", f"{following:.1f}", f"{frozen:.1f}"]]))
+                print(benchlib.table(["CPU, % of a core", "hidden", "still", "following", "frozen"], [
+                    ["Chromium's processes", *(f"{v:.1f}" for v in (hidden, still, following, frozen))],
+                    ["WebKitGTK program (host and web)", *(f"{v:.1f}" for v in webkit_cpu)]]))
 
 
 if __name__ == "__main__":

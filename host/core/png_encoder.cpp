@@ -174,7 +174,8 @@ struct Band {
             for (uint32_t i = 0; i < count; ++i, ++y) {
                 uint8_t* out = slice.data() + line_bytes * i;
                 // The "up" filter turns the repeated rows of flat UI into zeros:
-                // about a fifth smaller files for no measurable time.
+                // about a fifth smaller files for no measurable time, and
+                // Chromium decodes an unfiltered picture no faster.
                 const uint8_t* previous = y == 0 ? nullptr : slots[(y & 1) ^ 1];
                 out[0] = previous == nullptr ? filter_none : filter_up;
                 filter_row(frame.pixels + frame.stride * y, slots[y & 1], previous, out + 1, frame.width);
