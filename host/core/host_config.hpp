@@ -103,6 +103,10 @@ struct HostConfig {
 inline constexpr std::string_view quit_item_id = "quit";
 inline constexpr std::string_view quit_item_label = "Quit";
 
+// Longest wait for the window manager to finish withdrawing the hidden lens
+// window before a show maps it again, for one that never says it has.
+inline constexpr unsigned withdrawal_wait_ms = 250;
+
 // Fixed start-up failure text of the shell.
 inline constexpr std::string_view shell_failed_message = "shell application failed to run";
 

@@ -42,6 +42,7 @@ namespace {
 }  // namespace
 
 void run_lens_shell(const PageViewHook& on_page_view) {
+    set_web_engine_environment();
     // The X11 shell would only see Xwayland's windows; say so before touching any display.
     if (auto refusal = wayland_session_refusal([](const char* name) -> const char* { return std::getenv(name); }))
         fatal(*refusal);

@@ -14,7 +14,9 @@ namespace tessivar::gtk {
 // before the event loop runs.
 using PageViewHook = std::function<void(WebKitWebView*)>;
 
-// Never returns: the process ends by "Quit", a signal or a fatal failure.
+// The first thing after the command line, before anything starts a thread:
+// it sets the environment the web engine reads. Never returns: the process
+// ends by "Quit", a signal or a fatal failure.
 [[noreturn]] void run_lens_shell(const PageViewHook& on_page_view = {});
 
 }  // namespace tessivar::gtk
