@@ -58,9 +58,9 @@ describe('the packaged page', () => {
   });
 
   it('keeps the six style rules in order', () => {
-    const selectors = [...read(asset('.css')).matchAll(/([^{}]+)\{/g)].map((m) =>
-      m[1].trim().replace(/\s+/g, ' '),
-    );
+    // Comments say why a rule is as it is; they are no part of a selector.
+    const css = read(asset('.css')).replace(/\/\*[\s\S]*?\*\//g, '');
+    const selectors = [...css.matchAll(/([^{}]+)\{/g)].map((m) => m[1].trim().replace(/\s+/g, ' '));
     expect(selectors).toEqual([
       '.wrapper',
       '.wrapper::after',
