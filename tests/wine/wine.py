@@ -168,31 +168,43 @@ def visible_windows(display: str, *criteria: str) -> list[int]:
     return [int(w) for w in xdotool(display, "search", "--onlyvisible", *criteria).split()]
 
 
+TRAY_NAME = "Wine System Tray"
+
+
 def tray_window(display: str, visible: bool = True) -> int | None:
     """Wine's own notification-area window (there is no desktop tray here)."""
     found = xdotool(display, "search", *(["--onlyvisible"] if visible else []), "--name",
-                    "^Wine System Tray$").split()
+                    f"^{TRAY_NAME}$").split()
     return int(found[0]) if found else None
 
 
 class MapWatcher:
     """Records every top-level X window mapped while it runs, from the moment
-    the constructor returns."""
+    the constructor returns, and its name when it was mapped (Wine's own
+    windows, its tray among them, may be gone by the time a test asks)."""
 
     _MAP_NOTIFY = 19
     _SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
 
     def __init__(self, display: str):
         self.mapped: list[int] = []
+        self.names: list[str] = []
         lib = ctypes.CDLL("libX11.so.6")
         p, ul, i = ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int
         for name, result, args in [("XOpenDisplay", p, [ctypes.c_char_p]), ("XCloseDisplay", i, [p]),
                                    ("XDefaultRootWindow", ul, [p]), ("XSelectInput", i, [p, ul, ctypes.c_long]),
                                    ("XSync", i, [p, i]), ("XPending", i, [p]), ("XNextEvent", i, [p, p]),
-                                   ("XConnectionNumber", i, [p])]:
+                                   ("XConnectionNumber", i, [p]),
+                                   ("XFetchName", i, [p, ul, ctypes.POINTER(ctypes.c_char_p)]),
+                                   ("XFree", i, [p])]:
             function = getattr(lib, name)
             function.restype, function.argtypes = result, args
         self._lib = lib
+        # A window may be gone before its name is read: that error is no reason to end the test.
+        handler_type = ctypes.CFUNCTYPE(i, p, p)
+        self._ignore_errors = handler_type(lambda display, event: 0)
+        lib.XSetErrorHandler.restype, lib.XSetErrorHandler.argtypes = p, [handler_type]
+        lib.XSetErrorHandler(self._ignore_errors)
         self._handle = lib.XOpenDisplay(display.encode())
         if not self._handle:
             raise RuntimeError(f"can't open {display}")
@@ -208,7 +220,12 @@ class MapWatcher:
             self._lib.XNextEvent(self._handle, event)
             if int.from_bytes(event.raw[0:4], "little") == self._MAP_NOTIFY:
                 # XMapEvent: type, serial, send_event, display, event, window.
-                self.mapped.append(int.from_bytes(event.raw[40:48], "little"))
+                window = int.from_bytes(event.raw[40:48], "little")
+                self.mapped.append(window)
+                name = ctypes.c_char_p()
+                if self._lib.XFetchName(self._handle, window, ctypes.byref(name)) and name.value is not None:
+                    self.names.append(name.value.decode("utf-8", "replace"))
+                    self._lib.XFree(ctypes.cast(name, ctypes.c_void_p))
 
     def _watch(self) -> None:
         fd = self._lib.XConnectionNumber(self._handle)
