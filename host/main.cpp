@@ -18,6 +18,7 @@
 #include "session_check.hpp"
 #include "shell_startup.hpp"
 #include "start_gate.hpp"
+#include "toggle_service.hpp"
 #include "tray_indicator.hpp"
 #include "x11_hotkeys.hpp"
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     gtk::GtkShell shell(window, hotkeys);
     Bridge bridge(shell, config);
     hotkeys.on_press([&bridge](uint32_t id) { bridge.on_hotkey(id); });
+    gio::ToggleService toggle_service([&bridge] { bridge.on_toggle_request(); });
     GtkWidget* view = built(gtk::create_page_view(config, bridge));
     window.set_content(view);
     gtk::reload_after_crash(WEBKIT_WEB_VIEW(view), [&bridge, &window] {

@@ -12,7 +12,7 @@ import unittest
 import harness
 from harness import shell
 
-HELD = "the hotkey Ctrl+Alt+A is held by another program: the lens cannot be opened until"
+HELD = "the hotkey Ctrl+Alt+A is held by another program: the lens cannot be opened with it until"
 NO_TRAY = "no tray host is running"
 NO_COMPOSITOR = "no compositing manager is running"
 WAYLAND = "this is a Wayland session"

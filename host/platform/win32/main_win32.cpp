@@ -10,6 +10,7 @@
 #include "screenshot.hpp"
 #include "shell_startup.hpp"
 #include "start_gate.hpp"
+#include "toggle_window.hpp"
 #include "tray.hpp"
 #include "tray_icon.hpp"
 #include "web_view.hpp"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     win32::Win32Shell shell(*loop, *window);
     Bridge bridge(shell, config);
     loop->on_hotkey([&bridge](uint32_t id) { bridge.on_hotkey(id); });
+    auto toggle = built(win32::ToggleWindow::create([&bridge] { bridge.on_toggle_request(); }));
     auto web_view = built(win32::create_web_view(*window, config, bridge));
     shell_failed(loop->run());
 }
