@@ -11,6 +11,7 @@
 #include "fatal.hpp"
 #include "gtk_shell.hpp"
 #include "host_config.hpp"
+#include "layer_shell_probe.hpp"
 #include "lens_window.hpp"
 #include "page_confinement.hpp"
 #include "page_view.hpp"
@@ -29,8 +30,8 @@ int main(int argc, char** argv) {
     if (start.exit_status) return *start.exit_status;
 
     // The X11 shell would only see Xwayland's windows; say so before touching any display.
-    if (auto refusal = wayland_session_refusal([](const char* name) -> const char* { return std::getenv(name); }))
-        fatal(*refusal);
+    const auto environment = [](const char* name) -> const char* { return std::getenv(name); };
+    if (auto refusal = wayland_session_refusal(environment, wayland::probe_layer_shell)) fatal(*refusal);
     // The page's first request finds this picture; a failure here is fatal
     // before any part of the shell exists.
     update_screenshot();
