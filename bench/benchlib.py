@@ -24,16 +24,11 @@ sys.path.insert(0, HERE)
 
 import harness  # noqa: E402
 from harness import shell  # noqa: E402
+from harness.lens import x  # noqa: E402,F401  (the benchmarks' X tools)
+from harness.processes import process_tree  # noqa: E402,F401
 import capture_bench  # noqa: E402  (its realistic desktop picture)
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
-
-
-def x(env: dict[str, str], *argv: str) -> str:
-    done = subprocess.run(argv, env=env, capture_output=True, text=True)
-    if done.returncode:
-        raise RuntimeError(f"{' '.join(argv)}: {done.stderr.strip()}")
-    return done.stdout
 
 
 def desktop_picture(width: int, height: int, workdir: str, mirrored: bool = False) -> bytes:
@@ -93,31 +88,6 @@ def desktop(width: int, height: int, wallpaper: bytes | None = None) -> Iterator
 
 
 # --- processes -------------------------------------------------------------
-
-def _children_map() -> dict[int, list[int]]:
-    children: dict[int, list[int]] = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        children.setdefault(int(fields[1]), []).append(int(entry))
-    return children
-
-
-def process_tree(pid: int) -> list[int]:
-    """``pid`` and all its descendants (the web view's helper processes)."""
-    children = _children_map()
-    found, todo = [], [pid]
-    while todo:
-        current = todo.pop()
-        found.append(current)
-        todo.extend(children.get(current, []))
-    return found
-
 
 def process_name(pid: int) -> str:
     try:

@@ -36,6 +36,7 @@ import time
 
 import benchlib
 from benchlib import harness, shell, x
+from harness import lens as lens_tools, processes
 
 BRIDGE_SCRIPT = r"""
 const channel = window.webkit.messageHandlers.tessivar;
@@ -117,25 +118,12 @@ def bridge(calls: int) -> None:
     print()
 
 
-def wait_gone(pids: list[int]) -> None:
-    harness.wait_until(lambda: not any(os.path.exists(f"/proc/{pid}") and
-                                       open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()[0] != "Z"
-                                       for pid in pids), message="the previous program's processes to end")
-
-
 def lens_window(desktop, poll: float | None = None) -> str:
     """The lens window once the page has sized it; ``poll`` polls that often
     (a start-up timing) instead of backing off."""
     def find():
-        found = subprocess.run(["xdotool", "search", "--name", "^Tessivar$"], env=desktop.env,
-                               capture_output=True, text=True).stdout.split()
-        for window in found:
-            # Short-lived windows of the same name come and go during start-up.
-            info = subprocess.run(["xwininfo", "-id", window], env=desktop.env, capture_output=True,
-                                  text=True).stdout
-            if "Width: 256" in info and "Height: 128" in info:  # sized by the page: it has loaded
-                return window
-        return None
+        # Sized by the page: it has loaded.
+        return lens_tools.lens_window(desktop.env, 256, 128)
     if poll is None:
         return harness.wait_until(find, message="the lens window sized by the page")
     deadline = time.monotonic() + harness.DEADLINE
@@ -164,7 +152,7 @@ def measure_tessivar(desktop, window_s: float) -> dict:
         harness.wait_until(lambda: "IsUnMapped" in x(desktop.env, "xwininfo", "-id", window),
                            message="the lens to hide")
         after = benchlib.settled_pss(program.process.pid)
-    wait_gone(tree)
+    processes.wait_gone(tree)
     return {"hidden": hidden, "shown": shown, "hidden after use": after, "mappings": mappings, "ready": ready,
             "usage_hidden": usage_hidden, "usage_shown": usage_shown}
 
@@ -194,7 +182,7 @@ def measure_bare(desktop, window_s: float) -> dict:
     finally:
         program.kill()
         program.wait()
-    wait_gone(tree)
+    processes.wait_gone(tree)
     return {"hidden": hidden, "shown": shown, "hidden after use": after, "ready": ready, "usage_hidden": usage_hidden,
             "usage_shown": usage_shown}
 

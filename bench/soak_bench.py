@@ -14,10 +14,11 @@ while the pointer keeps moving.
 
 Reported side by side: RSS and PSS of build/tessivar and of its web
 processes at start, after the warm-up (the baseline), after the toggles and
-at the end (after the holds), with the growth over the baseline (goal: under
-5 %); crashes (the host ending, a web
-process replaced; goal: 0); missed presses (no effect within 5 s); toggle latency (median, p99,
-slowest) and hold-cycle latency.
+at the end (after the holds), with the growth over the baseline, so the
+slope shows also every 500 toggles and every 100 hold cycles (goal: web and
+total PSS end within +5 % of the warm-up); crashes (the host ending, a web
+process replaced; goal: 0); missed presses (no effect within 5 s); toggle
+latency (median, p99, slowest) and hold-cycle latency.
 
     /usr/bin/python3 bench/soak_bench.py [--toggles 2000] [--holds 500] [--quick]
         [--size 1920x1080] [--move-hz 60] [--warmup 20]
@@ -39,6 +40,8 @@ from lens_bench import Lens, Probe
 
 # A press with no effect by then counts as missed.
 PRESS_TIMEOUT_MS = 5000
+# A program that runs for days ends the soak this close to its warm-up.
+GOAL_GROWTH = 0.05
 
 
 def memory(host_pid: int) -> dict[str, tuple[int, int]]:
@@ -182,6 +185,13 @@ def growth(before: int, after: int) -> str:
     return f"{100.0 * (after - before) / before:+.1f} %" if before else "-"
 
 
+def slope(pid: int, baseline: dict[str, tuple[int, int]]) -> str:
+    """Web and total PSS now, and their growth over the warm-up."""
+    now = memory(pid)
+    return ", ".join(f"{group} PSS {now[group][1] / 1024:.1f} MiB ({growth(baseline[group][1], now[group][1])})"
+                     for group in ("web", "total"))
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--toggles", type=int, default=2000)
@@ -221,10 +231,9 @@ def main() -> int:
                     toggles = []
                     for i in range(args.toggles):
                         toggles.append(soak.toggle())
-                        if (i + 1) % 250 == 0:
+                        if (i + 1) % 500 == 0:
                             soak.alive()
-                            print(f"  {i + 1} toggles, total PSS {memory(pid)['total'][1] / 1024:.1f} MiB",
-                                  flush=True)
+                            print(f"  {i + 1} toggles: {slope(pid, baseline)}", flush=True)
 
                     soak.ensure(False)
                     after_toggles = settled_memory(pid)
@@ -240,7 +249,7 @@ def main() -> int:
                         holds.append(soak.hold())
                         if (i + 1) % 100 == 0:
                             soak.alive()
-                            print(f"  {i + 1} hold cycles", flush=True)
+                            print(f"  {i + 1} hold cycles: {slope(pid, baseline)}", flush=True)
                     if args.holds:
                         soak.reactivate()
                     soak.ensure(False)
@@ -264,6 +273,10 @@ def main() -> int:
     print(benchlib.table(["MiB", "start", "warm-up", "toggles", "end (holds)", "growth: toggles", "growth: end"],
                          rows))
     print()
+    ends = {group: (at_end[group][1] - baseline[group][1]) / baseline[group][1] for group in ("web", "total")}
+    print(f"goal: web and total PSS end within {100 * GOAL_GROWTH:+.0f} % of the warm-up: "
+          f"{'met' if all(g <= GOAL_GROWTH for g in ends.values()) else 'NOT met'} "
+          f"(web {100 * ends['web']:+.1f} %, total {100 * ends['total']:+.1f} %)")
     print(f"toggles: {stats(toggles)}")
     print(f"hold cycles (press to fresh capture): {stats(holds)}")
     print(f"missed toggles: {soak.missed_toggles}; missed hold presses: {soak.missed_holds} ({soak.holds_unfocused} without the focus); host crashes: 0; "

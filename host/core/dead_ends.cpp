@@ -1,9 +1,9 @@
 #include "dead_ends.hpp"
 
-#include <cstdio>
 #include <set>
 
 #include "host_config.hpp"
+#include "notices.hpp"
 
 namespace tessivar {
 
@@ -38,11 +38,8 @@ std::string dead_end_message(DeadEnd kind, const Hotkey& hotkey) {
 void report_dead_end(DeadEnd kind, const Hotkey& hotkey) {
     // Main thread only, like every other host call.
     static std::set<std::string> said;
-    std::string message = dead_end_message(kind, hotkey);
-    if (!said.insert(message).second) return;
-    message += '\n';
-    std::fwrite(message.data(), 1, message.size(), stderr);
-    std::fflush(stderr);
+    const std::string message = dead_end_message(kind, hotkey);
+    if (said.insert(message).second) notice(message);
 }
 
 }  // namespace tessivar

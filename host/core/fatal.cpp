@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "notices.hpp"
+
 namespace tessivar {
 namespace {
 
@@ -19,6 +21,7 @@ void fatal(std::string_view message) {
     std::fflush(stderr);
     // Taken out first, so a failure inside the clean-up cannot come back here.
     if (auto cleanup = std::exchange(fatal_cleanup, nullptr)) cleanup();
+    notice_fatal(message);
     std::_Exit(fatal_exit_status);
 }
 

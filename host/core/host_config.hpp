@@ -116,6 +116,10 @@ inline constexpr std::string_view toggle_method = "Toggle";
 // How long `tessivar --toggle` waits for the running copy's answer.
 inline constexpr int toggle_reply_timeout_ms = 10000;
 
+// Longest wait for the window manager to finish withdrawing the hidden lens
+// window before a show maps it again, for one that never says it has.
+inline constexpr unsigned withdrawal_wait_ms = 250;
+
 // Fixed start-up failure text of the shell.
 inline constexpr std::string_view shell_failed_message = "shell application failed to run";
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -143,8 +144,18 @@ struct Band {
     uint32_t adler = 1;
     std::string error;
 
-    void run(const FrameView& frame, bool last) {
+    // On a helper thread an escaping exception would end the process without
+    // a word: a failure stays in `error`, for the calling thread to report.
+    void run(const FrameView& frame, bool last) noexcept {
         error.clear();
+        try {
+            filter_and_deflate(frame, last);
+        } catch (const std::bad_alloc&) {
+            error = "out of memory";
+        }
+    }
+
+    void filter_and_deflate(const FrameView& frame, bool last) {
         const size_t row_bytes = size_t(frame.width) * 4;
         const size_t line_bytes = row_bytes + 1;
         if (rows.size() < 3 * row_bytes) rows.resize(3 * row_bytes);
@@ -220,10 +231,18 @@ struct PngEncoder::State {
     std::vector<std::byte> output;
 };
 
-PngEncoder::PngEncoder() : state_(std::make_unique<State>()) {}
+PngEncoder::PngEncoder(unsigned bands) : state_(std::make_unique<State>()), bands_(bands) {}
 PngEncoder::~PngEncoder() = default;
 
 Result<std::span<const std::byte>> PngEncoder::encode(const FrameView& frame) {
+    try {
+        return encode_bands(frame);
+    } catch (const std::bad_alloc&) {
+        return fail("out of memory");
+    }
+}
+
+Result<std::span<const std::byte>> PngEncoder::encode_bands(const FrameView& frame) {
     if (frame.pixels == nullptr || frame.width == 0 || frame.height == 0) return fail("the picture is empty");
     if (frame.width > max_chunk_data / 4 || frame.height > max_chunk_data)
         return fail("the picture is too large for PNG");
@@ -234,9 +253,13 @@ Result<std::span<const std::byte>> PngEncoder::encode(const FrameView& frame) {
 
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const auto band_count = static_cast<uint32_t>(
-        std::min<size_t>({cores, max_bands, frame.height, std::max<size_t>(1, filtered_size / min_band_bytes)}));
+        bands_ > 0 ? std::min<size_t>(bands_, frame.height)
+                   : std::min<size_t>({cores, max_bands, frame.height,
+                                       std::max<size_t>(1, filtered_size / min_band_bytes)}));
     while (state_->bands.size() < band_count) state_->bands.push_back(std::make_unique<Band>());
-    std::vector<std::thread> helpers;
+    // Joined however this function is left, so no helper outlives its band.
+    std::vector<std::jthread> helpers;
+    helpers.reserve(band_count);
     for (uint32_t i = 0; i < band_count; ++i) {
         Band& band = *state_->bands[i];
         band.first_row = uint32_t(uint64_t(frame.height) * i / band_count);
@@ -251,7 +274,7 @@ Result<std::span<const std::byte>> PngEncoder::encode(const FrameView& frame) {
         }
     }
     state_->bands[0]->run(frame, band_count == 1);
-    for (std::thread& helper : helpers) helper.join();
+    for (std::jthread& helper : helpers) helper.join();
 
     size_t compressed_size = zlib_header.size() + 4;
     uint32_t adler = 1;

@@ -13,7 +13,10 @@ namespace tessivar {
 
 class PngEncoder {
 public:
-    PngEncoder();
+    // `bands`: how many horizontal bands the picture is split into, each
+    // filtered and compressed on its own thread (never more than its rows);
+    // 0 picks by the machine's cores and the picture's size.
+    explicit PngEncoder(unsigned bands = 0);
     ~PngEncoder();
     PngEncoder(const PngEncoder&) = delete;
     PngEncoder& operator=(const PngEncoder&) = delete;
@@ -23,8 +26,11 @@ public:
     Result<std::span<const std::byte>> encode(const FrameView& frame);
 
 private:
+    Result<std::span<const std::byte>> encode_bands(const FrameView& frame);
+
     struct State;
     std::unique_ptr<State> state_;
+    unsigned bands_;
 };
 
 }  // namespace tessivar

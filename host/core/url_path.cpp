@@ -32,8 +32,13 @@ std::optional<std::string_view> url_path_of(std::string_view url, std::string_vi
 }
 
 std::string_view origin_of(std::string_view url) {
-    const std::size_t scheme_end = url.find("://");
-    if (scheme_end == std::string_view::npos) return {};
+    // A scheme is a letter, then letters, digits, "+", "-" or "."; a "://"
+    // further on (inside a data: URL, say) starts no authority.
+    const std::size_t scheme_end =
+        url.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.");
+    const char first = lower_ascii(url.empty() ? '\0' : url.front());
+    if (first < 'a' || first > 'z' || scheme_end == std::string_view::npos || url.substr(scheme_end, 3) != "://")
+        return {};
     return url.substr(0, url.find_first_of("/?#", scheme_end + 3));
 }
 

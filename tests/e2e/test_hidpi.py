@@ -4,20 +4,15 @@ device pixels, the screen pixel under it."""
 
 import contextlib
 import os
-import subprocess
 import sys
 import unittest
 
 import harness
 from harness import shell
-from test_lens import Lens, wallpaper_on_screen
+from harness.lens import Lens, wallpaper_on_screen, x
 
 WIDTH, HEIGHT = 1280, 800
 POST = "const post = (m) => window.webkit.messageHandlers.tessivar.postMessage(m);\n"
-
-
-def x(env, *argv):
-    return subprocess.run(argv, env=env, check=True, capture_output=True, text=True).stdout
 
 
 @contextlib.contextmanager

@@ -6,111 +6,15 @@ refresh with the hold combination, quit from the tray.
 """
 
 import os
-import subprocess
 import time
 import unittest
 
 import harness
 from harness import shell, tray
+from harness.lens import Lens, differing_pixels, unmagnified, wallpaper_on_screen, x
 
 WIDTH, HEIGHT = 1280, 800
 ZOOM = [1, 1.5, 2.25, 3.375, 5.0625]
-
-
-def x(env, *argv):
-    return subprocess.run(argv, env=env, check=True, capture_output=True, text=True).stdout
-
-
-def wallpaper_on_screen(desktop, width, height, seed):
-    """The screen, once the desktop's wallpaper (test pattern ``seed``) shows."""
-    path = os.path.join(desktop.tmp, "wallpaper.png")
-    _, _, rgb = harness.test_pattern(width, height, seed)
-    corner = tuple(rgb[(5 * width + 5) * 3:(5 * width + 5) * 3 + 3])
-    harness.wait_until(lambda: (harness.grab_screen(desktop.display, path) or
-                                harness.read_png(path).pixel(5, 5)[:3] == corner),
-                       message="the wallpaper on screen")
-    return harness.read_png(path)
-
-
-def differing_pixels(grab, wallpaper, area):
-    """The points of ``area`` (x, y, width, height) where ``grab`` differs from ``wallpaper``."""
-    ax, ay, width, height = area
-    differing = []
-    for y in range(ay, ay + height):
-        start, end = (y * grab.width + ax) * 4, (y * grab.width + ax + width) * 4
-        if grab.rgba[start:end] != wallpaper.rgba[start:end]:
-            differing += [(x, y) for x in range(ax, ax + width) if grab.pixel(x, y) != wallpaper.pixel(x, y)]
-    return differing
-
-
-class Lens:
-    """The lens window as X sees it."""
-
-    def __init__(self, desktop, width=256):
-        """``width``: the window's width in device pixels when the page starts."""
-        self.width = width
-        self.env = desktop.env
-        self.tmp = desktop.tmp
-        self.display = desktop.display
-        self.id = harness.wait_until(self._find, message="the lens window")
-
-    def _find(self):
-        found = subprocess.run(["xdotool", "search", "--name", "^Tessivar$"], env=self.env, capture_output=True,
-                               text=True).stdout.split()
-        for window in found:
-            if f"Width: {self.width}" in x(self.env, "xwininfo", "-id", window):
-                return window
-        return None
-
-    def info(self):
-        fields = {}
-        for line in x(self.env, "xwininfo", "-id", self.id).splitlines():
-            key, _, value = line.strip().partition(": ")
-            fields[key] = value
-        return fields
-
-    def geometry(self):
-        info = self.info()
-        return (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]), int(info["Width"]),
-                int(info["Height"]))
-
-    def viewable(self):
-        return self.info()["Map State"] == "IsViewable"
-
-    def wait_geometry(self, expected, message):
-        harness.wait_until(lambda: self.geometry() == expected, message=f"{message}: {expected}")
-
-    def grab(self):
-        path = os.path.join(self.tmp, "grab.png")
-        harness.grab_screen(self.display, path)
-        return harness.read_png(path)
-
-    def settled_grab(self):
-        """A screen grab once the lens has stopped animating."""
-        previous = [None]
-
-        def still():
-            current = self.grab()
-            same = previous[0] is not None and current.rgba == previous[0].rgba
-            previous[0] = current
-            return current if same else None
-        return harness.wait_until(still, message="the lens to settle")
-
-
-def unmagnified(grab, wallpaper, window, cursor, scale, points):
-    """The lens points that do not show the wallpaper pixel they magnify
-    (nearest neighbour, ±1 for rounding)."""
-    wx, wy, ww, wh = window
-    wrong = []
-    for px, py in points:
-        # The picture is centred on the cursor whatever the window's clamped place.
-        source_x = cursor[0] + (px + 0.5 - ww / 2) / scale
-        source_y = cursor[1] + (py + 0.5 - wh / 2) / scale
-        candidates = {wallpaper.pixel(int(source_x) + dx, int(source_y) + dy)[:3]
-                      for dx in (-1, 0, 1) for dy in (-1, 0, 1)}
-        if grab.pixel(wx + px, wy + py)[:3] not in candidates:
-            wrong.append((px, py))
-    return wrong
 
 
 class LensStoryTest(unittest.TestCase):
@@ -128,8 +32,7 @@ class LensStoryTest(unittest.TestCase):
 
             with desktop.program() as program:
                 lens = Lens(desktop)
-                # The page registers the hotkey before it sizes the window.
-                lens.wait_geometry((lens.geometry()[0], lens.geometry()[1], 256, 128), "the page's first size")
+                lens.wait_page_sized()
                 self.assertFalse(lens.viewable(), "nothing is visible after start")
                 started = os.stat(screenshot).st_mtime_ns
 
@@ -141,8 +44,7 @@ class LensStoryTest(unittest.TestCase):
                 captured = harness.read_png(screenshot)
                 self.assertEqual((captured.width, captured.height), (WIDTH, HEIGHT))
                 self.assertEqual(captured.pixel(400, 300), wallpaper.pixel(400, 300))
-                harness.wait_until(lambda: x(env, "xdotool", "getwindowfocus").strip() == lens.id,
-                                   message="the lens to take the focus")
+                harness.wait_until(lens.focused, message="the lens to take the focus")
                 grab = lens.settled_grab()
                 self.assert_magnified(grab, wallpaper, lens.geometry(), (400, 300), 1,
                                       [(40, 40), (128, 64), (200, 100), (30, 90)])
@@ -196,8 +98,7 @@ class LensStoryTest(unittest.TestCase):
                 # Toggle on again, then the hold combination inside the focused lens.
                 x(env, "xdotool", "key", "ctrl+alt+a")
                 harness.wait_until(lens.viewable, message="the lens to show again")
-                harness.wait_until(lambda: x(env, "xdotool", "getwindowfocus").strip() == lens.id,
-                                   message="the lens to take the focus again")
+                harness.wait_until(lens.focused, message="the lens to take the focus again")
                 # Zoomed in, so the lens shows something else than the desktop below it.
                 x(env, "xdotool", "click", "4")
                 harness.wait_until(lambda: lens.geometry()[2] > 256, message="the lens to grow")

@@ -1,20 +1,15 @@
 """At every zoom the wheel passes through, each point of the settled lens
 shows the screen pixel it magnifies."""
 
-import subprocess
 import unittest
 
 import harness
 from harness import shell
-from test_lens import Lens, unmagnified, wallpaper_on_screen
+from harness.lens import Lens, unmagnified, wallpaper_on_screen, x
 
 WIDTH, HEIGHT = 1280, 800
 CURSOR = (640, 400)
 LARGEST = (1296, 648)
-
-
-def x(env, *argv):
-    return subprocess.run(argv, env=env, check=True, capture_output=True, text=True).stdout
 
 
 def grid(width, height, steps=9):
@@ -31,7 +26,7 @@ class MagnificationTest(unittest.TestCase):
             harness.move_pointer(desktop.display, *CURSOR)
             with desktop.program():
                 lens = Lens(desktop)
-                lens.wait_geometry((lens.geometry()[0], lens.geometry()[1], 256, 128), "the page's first size")
+                lens.wait_page_sized()
                 x(env, "xdotool", "key", "ctrl+alt+a")
                 harness.wait_until(lens.viewable, message="the lens to show")
                 sizes = []

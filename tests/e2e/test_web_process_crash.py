@@ -3,34 +3,12 @@ hotkey works again with the next press."""
 
 import os
 import signal
-import subprocess
 import unittest
 
 import harness
 from harness import shell
-from test_lens import Lens
-
-
-def x(env, *argv):
-    return subprocess.run(argv, env=env, check=True, capture_output=True, text=True).stdout
-
-
-def web_processes(parent):
-    """PIDs of the program's WebKit web processes."""
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as stat:
-                ppid = int(stat.read().rsplit(")", 1)[1].split()[1])
-            with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
-                command = cmdline.read()
-        except (FileNotFoundError, ProcessLookupError):
-            continue
-        if ppid == parent and b"WebKitWebProcess" in command:
-            found.append(int(entry))
-    return found
+from harness.lens import Lens, x
+from harness.processes import web_processes
 
 
 class WebProcessCrashTest(unittest.TestCase):
@@ -41,7 +19,7 @@ class WebProcessCrashTest(unittest.TestCase):
             harness.move_pointer(desktop.display, 400, 300)
             with desktop.program() as program:
                 lens = Lens(desktop)
-                lens.wait_geometry((lens.geometry()[0], lens.geometry()[1], 256, 128), "the page's first size")
+                lens.wait_page_sized()
                 x(env, "xdotool", "key", "ctrl+alt+a")
                 harness.wait_until(lens.viewable, message="the lens to show")
                 # Zoomed in, so the page's fresh start is visible in the window's size.

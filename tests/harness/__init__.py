@@ -16,7 +16,9 @@ monitors, including one left of or above the primary). Desktop pieces:
 :func:`weston_xwayland`, :func:`sway_headless`. Pictures:
 :func:`test_pattern`, :func:`paint_root`, :func:`grab_screen`,
 :func:`read_png`. Pointer: :func:`move_pointer`. Processes:
-:class:`Background`.
+:class:`Background`. The lens window and its pixels: :mod:`harness.lens`;
+the program's process tree: :mod:`harness.processes`; the program itself and
+its desktop: :mod:`harness.shell`.
 """
 
 from __future__ import annotations
@@ -487,13 +489,8 @@ def session_bus() -> Iterator[str]:
         with contextlib.suppress(ProcessLookupError):
             os.kill(pid, signal.SIGTERM)
         # Forked away from us, so it cannot be reaped here: wait until it is gone.
-        def gone() -> bool:
-            try:
-                with open(f"/proc/{pid}/stat") as stat:
-                    return stat.read().split()[2] == "Z"
-            except FileNotFoundError:
-                return True
-        wait_until(gone, message="dbus-daemon to stop")
+        from harness.processes import wait_gone
+        wait_gone([pid])
 
 
 def move_pointer(display: str, x: int, y: int) -> None:

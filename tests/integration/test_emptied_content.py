@@ -2,11 +2,11 @@
 desktop again: pixel for pixel, not the page's last picture."""
 
 import os
-import subprocess
 import unittest
 
 import harness
 from harness import shell
+from harness.lens import lens_window, x
 
 LEFT, TOP, WIDTH, HEIGHT = 100, 60, 256, 128
 
@@ -49,18 +49,6 @@ EMPTYINGS = {
 MARK = (LEFT + 2, TOP + 2)
 
 
-def x(env, *argv):
-    return subprocess.run(argv, env=env, check=True, capture_output=True, text=True).stdout
-
-
-def lens_window(env):
-    found = subprocess.run(["xdotool", "search", "--name", "^Tessivar$"], env=env, capture_output=True, text=True)
-    for window in found.stdout.split():
-        if f"{WIDTH}x{HEIGHT}" in x(env, "xwininfo", "-id", window):
-            return window
-    return None
-
-
 class EmptiedContentTest(unittest.TestCase):
     def test_the_desktop_shows_where_the_page_no_longer_paints(self):
         for name, empty in EMPTYINGS.items():
@@ -79,8 +67,8 @@ class EmptiedContentTest(unittest.TestCase):
                 with desktop.probe(script, "--stay") as probe:
                     probe.wait_line("PAINTED")
                     harness.wait_until(lambda: grab().pixel(*centre) == blue, message="the opaque lens")
-                    harness.wait_until(lambda: lens_window(env) and
-                                       x(env, "xdotool", "getwindowfocus").strip() == lens_window(env),
+                    harness.wait_until(lambda: lens_window(env, WIDTH, HEIGHT) and
+                                       x(env, "xdotool", "getwindowfocus").strip() == lens_window(env, WIDTH, HEIGHT),
                                        message="the lens window to take the focus")
                     x(env, "xdotool", "key", "x")
                     probe.wait_line("EMPTIED")

@@ -9,6 +9,7 @@ import unittest
 
 import harness
 from harness import shell, tray
+from harness.processes import alive, process_tree
 
 NAME = "screenshot.png"
 
@@ -17,31 +18,6 @@ def program_files(directory) -> list[str]:
     """What the program leaves in the temporary directory: the screenshot, its
     scratch files, the tray icon's directory."""
     return sorted(n for n in os.listdir(directory) if NAME in n or n.startswith("tessivar-"))
-
-
-def alive(pid: int) -> bool:
-    try:
-        with open(f"/proc/{pid}/stat") as f:
-            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except OSError:
-        return False
-
-
-def process_tree(pid: int) -> list[int]:
-    """``pid`` and its descendants (the web view's helper processes)."""
-    children: dict[int, list[int]] = {}
-    for entry in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                parent = int(f.read().rsplit(")", 1)[1].split()[1])
-        except OSError:
-            continue
-        children.setdefault(parent, []).append(int(entry))
-    found, todo = [], [pid]
-    while todo:
-        found.append(todo.pop())
-        todo.extend(children.get(found[-1], []))
-    return found
 
 
 class EndingsTest(unittest.TestCase):

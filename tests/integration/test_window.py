@@ -1,11 +1,11 @@
 """The lens window under a real window manager and compositor, and the hotkey."""
 
 import os
-import subprocess
 import unittest
 
 import harness
 from harness import shell
+from harness.lens import lens_window, x
 
 SHOW = """
 const post = (m) => window.webkit.messageHandlers.tessivar.postMessage(m);
@@ -33,19 +33,26 @@ window.webkit.messageHandlers.probe.postMessage("READY");
 return {marker, again, registered, taken};
 """
 
-
-def x(env, *argv):
-    return subprocess.run(argv, env=env, check=True, capture_output=True, text=True).stdout
-
-
-def lens_window(env):
-    """The id of the lens window's top-level X window, mapped or not."""
-    found = subprocess.run(["xdotool", "search", "--name", "^Tessivar$"], env=env, capture_output=True, text=True)
-    # GTK's leader window and the tray's fallback icon carry the title too.
-    for window in found.stdout.split():
-        if "256x" in x(env, "xwininfo", "-id", window):
-            return window
-    return None
+# Shows the window, then, on each Ctrl+Alt+B, hides and at once shows it again.
+HIDE_THEN_SHOW = """
+const post = (m) => window.webkit.messageHandlers.tessivar.postMessage(m);
+const say = (t) => window.webkit.messageHandlers.probe.postMessage(t);
+let go = () => {};
+window.__tessivar__.emit = (event) => {
+  if (event.event === "global_shortcut" && event.payload === "Ctrl+Alt+B") go();
+};
+await post({service: "global_shortcut", op: "register", args: {shortcut: "Ctrl+Alt+B"}});
+await post({service: "window", op: "show", args: {}});
+say("READY");
+for (let cycle = 0; cycle < %(cycles)d; cycle++) {
+  await new Promise((resolve) => (go = resolve));
+  // Both in flight at once: the host handles them back to back.
+  await Promise.all([post({service: "window", op: "hide", args: {}}), post({service: "window", op: "show", args: {}})]);
+  say("CYCLE " + cycle);
+}
+return "done";
+"""
+CYCLES = 30
 
 
 def xprop(env, window, prop):
@@ -89,6 +96,30 @@ class WindowTest(unittest.TestCase):
                     return (grab.pixel(*ring) != desktop_pixels.pixel(*ring) and
                             all(grab.pixel(*p) == desktop_pixels.pixel(*p) for p in corners))
                 harness.wait_until(corners_show_desktop, message="the desktop behind the window's corners")
+
+    def test_a_show_right_after_a_hide_is_not_lost(self):
+        # The window manager may still be withdrawing the window when the show
+        # comes; it would take the map for the old window and drop it.
+        with shell.desktop(800, 600, window_manager=True) as desktop:
+            env = desktop.env
+            with desktop.probe(HIDE_THEN_SHOW % {"cycles": CYCLES}, "--stay") as probe:
+                probe.wait_line("READY")
+                window = harness.wait_until(lambda: lens_window(env), message="the lens window")
+
+                def managed_and_viewable():
+                    return "IsViewable" in x(env, "xwininfo", "-id", window) and \
+                        "Normal" in xprop(env, window, "WM_STATE")
+                lost = []
+                for cycle in range(CYCLES):
+                    harness.wait_until(managed_and_viewable, message="the window shown")
+                    x(env, "xdotool", "key", "ctrl+alt+b")
+                    probe.wait_line(f"CYCLE {cycle}")
+                    try:
+                        harness.wait_until(managed_and_viewable, 10, "the window shown again")
+                    except TimeoutError:
+                        lost.append(cycle)
+                        break
+                self.assertEqual(lost, [], "shows lost")
 
     def test_a_hotkey_reaches_the_page_once_per_press(self):
         with shell.desktop() as desktop:

@@ -1,4 +1,4 @@
-// Test driver: builds the real shell (tray, lens window, web view, bridge),
+// Test driver: runs the program's own start-up (tray, lens window, web view, bridge),
 // waits for the page to load, runs the body of an async JavaScript function
 // read from argv[1] in the page, prints its JSON result and exits 0 (1 when
 // the script throws). A script reports progress while the test acts by
@@ -16,14 +16,8 @@
 #include <string>
 #include <utility>
 
-#include "bridge.hpp"
-#include "event_loop.hpp"
 #include "glib_handle.hpp"
-#include "gtk_shell.hpp"
-#include "page_view.hpp"
-#include "screenshot.hpp"
-#include "shell_startup.hpp"
-#include "tray_indicator.hpp"
+#include "lens_shell.hpp"
 
 namespace {
 
@@ -84,30 +78,18 @@ int main(int argc, char** argv) {
     script_body = text.str();
 
     // The program's own start-up, with the probe's hooks on the web view.
-    using namespace tessivar;
-    update_screenshot();
-    const HostConfig config;
-    auto loop = built(gtk::EventLoop::create(config));
-    built(gtk::add_tray_icon(config));
-    gtk::LensWindow window(config.window);
-    gtk::X11Hotkeys hotkeys(gdk_display_get_default());
-    gtk::GtkShell shell(window, hotkeys);
-    Bridge bridge(shell, config);
-    hotkeys.on_press([&bridge](uint32_t id) { bridge.on_hotkey(id); });
-    GtkWidget* view = built(gtk::create_page_view(config, bridge));
-    window.set_content(view);
-    if (unconfined) {
-        // Nothing keeps the view on the page: the shell's policy handler is blocked.
-        const guint decide_policy = g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW);
-        while (const gulong handler =
-                   g_signal_handler_find(view, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED),
-                                         decide_policy, 0, nullptr, nullptr, nullptr))
-            g_signal_handler_block(view, handler);
-    }
-
-    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(view));
-    g_signal_connect(content, "script-message-received::probe", G_CALLBACK(on_progress), nullptr);
-    webkit_user_content_manager_register_script_message_handler(content, "probe");
-    g_signal_connect(view, "load-changed", G_CALLBACK(on_load), nullptr);
-    shell_failed(loop.run());
+    tessivar::gtk::run_lens_shell([](WebKitWebView* view) {
+        if (unconfined) {
+            // Nothing keeps the view on the page: the shell's policy handler is blocked.
+            const guint decide_policy = g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW);
+            while (const gulong handler =
+                       g_signal_handler_find(view, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED),
+                                             decide_policy, 0, nullptr, nullptr, nullptr))
+                g_signal_handler_block(view, handler);
+        }
+        WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
+        g_signal_connect(content, "script-message-received::probe", G_CALLBACK(on_progress), nullptr);
+        webkit_user_content_manager_register_script_message_handler(content, "probe");
+        g_signal_connect(view, "load-changed", G_CALLBACK(on_load), nullptr);
+    });
 }

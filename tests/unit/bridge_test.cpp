@@ -13,6 +13,7 @@
 #include "bridge.hpp"
 #include "host_config.hpp"
 #include "page_event.hpp"
+#include "page_service_list.hpp"
 #include "permission_gate.hpp"
 #include "recording_platform.hpp"
 
@@ -155,6 +156,14 @@ TEST_F(BridgeTest, EveryAcceptedOperationReachesItsOwnHandler) {
     for (const ServiceEntry& entry : service_table()) table.emplace(entry.group, entry.op);
     EXPECT_EQ(covered, table) << "every entry of the service table has its case here";
     EXPECT_EQ(table.size(), service_table().size()) << "no entry twice";
+}
+
+TEST(ServiceList, ThePagesFakeHostPermitsExactlyTheTablesServices) {
+    json expected = json::array();
+    for (const ServiceEntry& entry : service_table())
+        expected.push_back(std::string(entry.group) + "." + std::string(entry.op));
+    EXPECT_EQ(json::parse(page_service_list), expected) << "page/src/shell/services.json should read:\n"
+                                                        << expected.dump(2);
 }
 
 TEST_F(BridgeTest, RejectsCommandNamesOutsideTheTableRepeatingThemAsReceived) {

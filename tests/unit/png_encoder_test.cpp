@@ -2,16 +2,44 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "png_encoder.hpp"
 
+// While set, every allocation on a thread other than the one that set it
+// fails, as it would on a helper thread of a machine out of memory.
+std::atomic<bool> helper_allocations_fail{false};
+std::thread::id allocating_thread;
+
+void* operator new(std::size_t size) {
+    if (helper_allocations_fail.load() && std::this_thread::get_id() != allocating_thread) throw std::bad_alloc();
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    throw std::bad_alloc();
+}
+// Out of line: inlined at a new-expression, GCC takes free() for a mismatch.
+[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+
 namespace tessivar {
 namespace {
+
+struct FailingHelperAllocations {
+    FailingHelperAllocations() {
+        allocating_thread = std::this_thread::get_id();
+        helper_allocations_fail = true;
+    }
+    ~FailingHelperAllocations() { helper_allocations_fail = false; }
+    FailingHelperAllocations(const FailingHelperAllocations&) = delete;
+    FailingHelperAllocations& operator=(const FailingHelperAllocations&) = delete;
+};
 
 struct Chunk {
     std::string type;
@@ -113,22 +141,25 @@ TEST_P(PngRoundTrip, HasOnlyHeaderDataAndEndChunks) {
 
 TEST_P(PngRoundTrip, DecodesToTheSamePixelsWithOpaqueAlpha) {
     const Frame frame = make_frame(GetParam().width, GetParam().height, GetParam().padding);
-    PngEncoder encoder;
-    auto png = encoder.encode(frame.view);
-    ASSERT_TRUE(png) << png.error().description;
+    const std::vector<uint8_t> expected = expected_rgba(frame.view);
+    // Every band count, whatever this machine's cores would choose.
+    for (unsigned bands = 1; bands <= 4; ++bands) {
+        PngEncoder encoder(bands);
+        auto png = encoder.encode(frame.view);
+        ASSERT_TRUE(png) << png.error().description;
 
-    uint32_t width = 0;
-    uint32_t height = 0;
-    const std::vector<uint8_t> decoded = decode_with_libpng(*png, width, height);
-    EXPECT_EQ(width, GetParam().width);
-    EXPECT_EQ(height, GetParam().height);
-    EXPECT_TRUE(decoded == expected_rgba(frame.view));
+        uint32_t width = 0;
+        uint32_t height = 0;
+        const std::vector<uint8_t> decoded = decode_with_libpng(*png, width, height);
+        EXPECT_EQ(width, GetParam().width) << bands << " bands";
+        EXPECT_EQ(height, GetParam().height) << bands << " bands";
+        EXPECT_TRUE(decoded == expected) << bands << " bands";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PngRoundTrip,
                          testing::Values(Size{1, 1, 0}, Size{3, 2, 0}, Size{17, 5, 0}, Size{17, 5, 12}, Size{640, 1, 4},
                                          Size{1, 480, 0}, Size{333, 211, 36},
-                                         // several bands on a machine with several cores
                                          Size{1101, 501, 20}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
@@ -148,6 +179,23 @@ TEST(PngEncoder, ReusedBuffersLeaveNoTraceOfTheLargerPicture) {
     auto first = fresh.encode(small.view);
     ASSERT_TRUE(first);
     EXPECT_TRUE(std::vector<std::byte>(first->begin(), first->end()) == second);
+}
+
+TEST(PngEncoder, AnAllocationFailureOnAHelperThreadIsAFailureNotAnEnding) {
+    const Frame frame = make_frame(333, 211, 36);
+    PngEncoder encoder(3);
+    {
+        const FailingHelperAllocations failing;
+        auto png = encoder.encode(frame.view);
+        ASSERT_FALSE(png);
+        EXPECT_EQ(png.error().description, "out of memory");
+    }
+    // The same encoder works again once memory is to be had.
+    auto png = encoder.encode(frame.view);
+    ASSERT_TRUE(png) << png.error().description;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    EXPECT_TRUE(decode_with_libpng(*png, width, height) == expected_rgba(frame.view));
 }
 
 TEST(PngEncoder, RefusesFramesItCannotEncode) {

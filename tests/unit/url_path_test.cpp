@@ -81,5 +81,24 @@ TEST(UrlPath, TakesThePathOfItsOriginOnly) {
     }
 }
 
+TEST(OriginOf, TakesSchemeAndAuthorityUpToThePathQueryOrFragment) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"tessivar://localhost/index.html", "tessivar://localhost"},
+        {"tessivar://localhost", "tessivar://localhost"},
+        {"tessivar://localhost?q", "tessivar://localhost"},
+        {"tessivar://localhost#f/x", "tessivar://localhost"},
+        {"http://asset.localhost:8080/a", "http://asset.localhost:8080"},
+        // Userinfo stays in: such an origin matches no page origin.
+        {"tessivar://localhost@other.example/", "tessivar://localhost@other.example"},
+        {"file:///etc/passwd", "file://"},
+        {"about:blank", ""},
+        {"data:text/html,<a href=x://y>", ""},
+        {"1http://h/", ""},
+        {"://h/", ""},
+        {"", ""},
+    };
+    for (const auto& [url, origin] : cases) EXPECT_EQ(origin_of(url), origin) << url;
+}
+
 }  // namespace
 }  // namespace tessivar

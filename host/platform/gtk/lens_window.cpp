@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "backing_store_renewal.hpp"
 #include "glib_handle.hpp"
 #include "icons.hpp"
 #include "monitors.hpp"
+#include "picture_cache.hpp"
 
 namespace tessivar::gtk {
 namespace {
@@ -56,6 +58,8 @@ LensWindow::LensWindow(const WindowDefinition& definition) {
 
     g_signal_connect(window_, "map-event", G_CALLBACK(on_map), this);
     g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
+    gtk_widget_add_events(GTK_WIDGET(window_), GDK_PROPERTY_CHANGE_MASK);
+    g_signal_connect(window_, "property-notify-event", G_CALLBACK(on_property), this);
 
     width_ = int(definition.initial_width) * scale();
     height_ = int(definition.initial_height) * scale();
@@ -160,7 +164,48 @@ WindowState LensWindow::state() const {
             .fullscreen = (state_ & GDK_WINDOW_STATE_FULLSCREEN) != 0};
 }
 
+bool LensWindow::managed() const {
+    // A window manager sets WM_STATE on the windows it manages, and changes or
+    // removes it once it has withdrawn one.
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (!gdk) return false;
+    Display* display = GDK_WINDOW_XDISPLAY(gdk);
+    const Atom wm_state = gdk_x11_get_xatom_by_name_for_display(gdk_window_get_display(gdk), "WM_STATE");
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, GDK_WINDOW_XID(gdk), wm_state, 0, 1, False, wm_state, &type, &format, &count,
+                           &after, &data) != Success)
+        return false;
+    const bool normal_or_iconic = data && format == 32 && count == 1 && reinterpret_cast<long*>(data)[0] != 0;
+    if (data) XFree(data);
+    return normal_or_iconic;
+}
+
+gboolean LensWindow::on_property(GtkWidget*, GdkEventProperty* event, gpointer data) {
+    auto* self = static_cast<LensWindow*>(data);
+    if (self->withdrawing_ && event->atom == gdk_atom_intern_static_string("WM_STATE") && !self->managed())
+        self->withdrawn();
+    return FALSE;
+}
+
+void LensWindow::withdrawn() {
+    withdrawing_ = false;
+    if (withdrawal_timeout_) g_source_remove(std::exchange(withdrawal_timeout_, 0));
+    if (std::exchange(show_pending_, false)) map_now();
+}
+
 Result<void> LensWindow::show() {
+    if (withdrawing_) {
+        show_pending_ = true;
+        return {};
+    }
+    map_now();
+    return {};
+}
+
+void LensWindow::map_now() {
     gtk_widget_show(GTK_WIDGET(window_));
     // Showing activates: a server timestamp keeps focus-stealing prevention
     // from refusing the request.
@@ -169,14 +214,29 @@ Result<void> LensWindow::show() {
     // Sent now, not when the loop next waits: the fresh picture's request,
     // answered whole in the same turn, would hold the map back.
     gdk_display_flush(gdk_window_get_display(gdk));
-    return {};
 }
 
 Result<void> LensWindow::hide() {
+    show_pending_ = false;
     // The web view would show its last picture again when the window maps;
     // the page empties it before hiding, which only a fresh store keeps.
-    if (GtkWidget* content = gtk_bin_get_child(GTK_BIN(window_)); content && mapped()) renew_backing_store(content);
+    GtkWidget* content = gtk_bin_get_child(GTK_BIN(window_));
+    if (content && mapped()) renew_backing_store(content);
+    const bool wait_for_withdrawal = mapped() && managed();
     gtk_widget_hide(GTK_WIDGET(window_));
+    if (wait_for_withdrawal && !withdrawing_) {
+        withdrawing_ = true;
+        withdrawal_timeout_ = g_timeout_add(
+            withdrawal_wait_ms,
+            [](gpointer self) {
+                static_cast<LensWindow*>(self)->withdrawal_timeout_ = 0;
+                static_cast<LensWindow*>(self)->withdrawn();
+                return G_SOURCE_REMOVE;
+            },
+            this);
+    }
+    // The next showing loads a fresh picture; the earlier ones go now.
+    if (content) forget_unshown_pictures(content);
     return {};
 }
 

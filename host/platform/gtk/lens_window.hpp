@@ -39,6 +39,10 @@ public:
 private:
     static gboolean on_map(GtkWidget* widget, GdkEvent* event, gpointer self);
     static gboolean on_window_state(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
+    static gboolean on_property(GtkWidget* widget, GdkEventProperty* event, gpointer self);
+    void map_now();
+    void withdrawn();
+    bool managed() const;
     int units(int device) const;  // device pixels → GTK units, rounded
     void fix_size(int device_width, int device_height);
     void place_hidden();
@@ -51,6 +55,11 @@ private:
     // anew when it is shown.
     int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
     GdkWindowState state_ = GdkWindowState(0);
+    // A window manager that has not finished withdrawing the window would take
+    // a new map request for the old window and drop it: a show waits for it.
+    bool withdrawing_ = false;
+    bool show_pending_ = false;
+    guint withdrawal_timeout_ = 0;
     bool ignore_cursor_events_ = false;
 };
 

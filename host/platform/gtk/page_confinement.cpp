@@ -1,6 +1,6 @@
 #include "page_confinement.hpp"
 
-#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "url_path.hpp"
@@ -48,10 +48,9 @@ const char* termination_text(WebKitWebProcessTerminationReason reason) {
     }
 }
 
-void on_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer forget_page) {
-    std::fprintf(stderr, "the page's web process %s; loading the page again\n", termination_text(reason));
-    std::fflush(stderr);
-    (*static_cast<std::function<void()>*>(forget_page))();
+void on_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer page_lost) {
+    (*static_cast<std::function<void(std::string_view)>*>(page_lost))(std::string("web process ") +
+                                                                      termination_text(reason));
     webkit_web_view_reload(view);
 }
 
@@ -70,10 +69,10 @@ std::string shown_origin(WebKitWebView* view) {
     return origin ? origin : "";
 }
 
-void reload_after_crash(WebKitWebView* view, std::function<void()> forget_page) {
-    g_signal_connect_data(view, "web-process-terminated", G_CALLBACK(on_terminated),
-                          new std::function<void()>(std::move(forget_page)), delete_data<std::function<void()>>,
-                          GConnectFlags(0));
+void reload_after_crash(WebKitWebView* view, std::function<void(std::string_view what_happened)> page_lost) {
+    using Handler = std::function<void(std::string_view)>;
+    g_signal_connect_data(view, "web-process-terminated", G_CALLBACK(on_terminated), new Handler(std::move(page_lost)),
+                          delete_data<Handler>, GConnectFlags(0));
 }
 
 }  // namespace tessivar::gtk

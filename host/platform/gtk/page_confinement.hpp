@@ -18,9 +18,8 @@ void confine_page_view(WebKitWebView* view, std::string_view page_origin);
 // A navigation that has only started does not change it.
 std::string shown_origin(WebKitWebView* view);
 
-// When the web process ends without being asked to, says so on stderr, runs
-// `forget_page` (what the old page set up in the host goes with it) and loads
-// the page again.
-void reload_after_crash(WebKitWebView* view, std::function<void()> forget_page);
+// When the web process ends without being asked to, runs `page_lost` with
+// what happened ("web process crashed") and then loads the page again.
+void reload_after_crash(WebKitWebView* view, std::function<void(std::string_view what_happened)> page_lost);
 
 }  // namespace tessivar::gtk

@@ -75,7 +75,7 @@ void trim_settings(WebKitSettings* settings) {
 
 }  // namespace
 
-Result<GtkWidget*> create_page_view(const HostConfig& config, Bridge& bridge) {
+void set_web_engine_environment() {
     // The engine's memory-pressure monitor wakes the idle program every few
     // seconds to read /proc/meminfo a byte at a time; a page of one picture has
     // nothing to give back under pressure. Read once, when the context is made.
@@ -84,6 +84,9 @@ Result<GtkWidget*> create_page_view(const HostConfig& config, Bridge& bridge) {
     // the interpreter keeps up at the same CPU, and without the JIT's compiler
     // threads and code pools the web process holds about 15 MiB less.
     g_setenv("JSC_useJIT", "false", FALSE);
+}
+
+Result<GtkWidget*> create_page_view(const HostConfig& config, Bridge& bridge) {
     GObjectPtr<WebKitWebsiteDataManager> data{webkit_website_data_manager_new_ephemeral()};
     GObjectPtr<WebKitWebContext> context{
         WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(), nullptr))};

@@ -9,6 +9,10 @@
 
 namespace tessivar::gtk {
 
+// Sets the environment the web engine reads: before any thread exists (GTK
+// and GDBus start some), since setenv is not safe beside a getenv of another.
+void set_web_engine_environment();
+
 // Creates the web view, registers the schemes and the message handler, hands
 // the bridge its way of running page scripts, and starts loading the page
 // entry. The view lives as long as the window that will hold it.

@@ -77,21 +77,38 @@ inline constexpr GUID iunknown_id = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x
 
 }  // namespace detail
 
+// The interface part of an object the program implements, kept apart from
+// the object's own members: a standard-layout pair whose first member is the
+// pointer the runtime holds, so that pointer converts back to the pair, which
+// names its owner. (A cast straight to the owning class would need that class
+// to be standard-layout, which one holding std::function and std::atomic is not.)
+template <class Interface, class Owner>
+struct Implemented {
+    Interface com;
+    Owner* owner;
+
+    static Owner* owner_of(Interface* self) { return reinterpret_cast<Implemented*>(self)->owner; }
+};
+
 // A handler object whose Invoke calls `function`; the runtime holds it by
 // reference count, and it deletes itself when the last reference goes.
 template <class Interface, class Function>
 class Callback {
     using Vtbl = std::remove_const_t<std::remove_pointer_t<decltype(Interface::lpVtbl)>>;
     using Slot = detail::InvokeSlot<decltype(Vtbl::Invoke)>;
+    using Part = Implemented<Interface, Callback>;
+    static_assert(std::is_standard_layout_v<Part>);
 
 public:
     // The new object, with one reference that the ComPtr holds.
     static ComPtr<Interface> make(Function function) {
         auto* object = new Callback(std::move(function));
-        return ComPtr<Interface>(&object->com_);
+        return ComPtr<Interface>(&object->part_.com);
     }
 
-    static Callback* from(Interface* self) { return reinterpret_cast<Callback*>(self); }
+    static Callback* from(Interface* self) { return Part::owner_of(self); }
+
+    Function function;
 
 private:
     explicit Callback(Function f) : function(std::move(f)) {}
@@ -114,11 +131,8 @@ private:
     }
 
     static constexpr Vtbl table{query, add_ref, release, &Slot::template call<Callback>};
-    Interface com_{&table};  // first member: the object's address is the interface's
+    Part part_{{&table}, this};
     std::atomic<ULONG> references_{1};
-
-public:
-    Function function;
 };
 
 template <class Interface, class Function>

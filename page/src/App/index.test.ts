@@ -273,6 +273,49 @@ describe('the lens controller', () => {
     expect(failures).toHaveBeenCalledWith('capture failed');
   });
 
+  describe('settles in the state of the last press while a capture is out', () => {
+    const press = () =>
+      window.__tessivar__!.emit({ event: 'global_shortcut', payload: settings.shortcut });
+
+    /** Answers each capture as it comes and lets every press run to its end. */
+    async function finish() {
+      for (let round = 0; round < 20; round++) {
+        if (shell.pendingCount('update_screenshot') > 0) shell.release('update_screenshot');
+        frames.run();
+        await settle();
+      }
+    }
+
+    it.each([
+      { from: 'hidden', presses: 2, last: 'window.hide' },
+      { from: 'hidden', presses: 3, last: 'window.show' },
+      { from: 'shown', presses: 2, last: 'window.show' },
+    ])('from $from, $presses presses end with $last', async ({ from, presses, last }) => {
+      const { controller, wrapper } = await start();
+      if (from === 'shown') await toggle();
+      shell.hold('update_screenshot');
+      const sent = recordFromHere();
+      for (let i = 0; i < presses; i++) press();
+      await settle();
+      const windowRequests = () =>
+        sent().filter((name) => name === 'window.show' || name === 'window.hide');
+      // The presses after the first wait: nothing overtakes a capture that is out.
+      expect(shell.pendingCount('update_screenshot')).toBe(from === 'hidden' ? 1 : 0);
+      expect(windowRequests()).toEqual([]);
+      await finish();
+      // One window request a press, in the order of the presses.
+      const expected = Array.from({ length: presses }, (_, i) =>
+        (i % 2 === 0) === (from === 'hidden') ? 'window.show' : 'window.hide',
+      );
+      expect(windowRequests()).toEqual(expected);
+      expect(expected.at(-1)).toBe(last);
+      const shown = last === 'window.show';
+      expect(controller).toMatchObject({ active: shown, hidden: false, veiled: !shown });
+      if (shown) expect(controller.screenshotUrl).toMatch(freshUrl);
+      expect(wrapper.style.opacity).toBe(shown ? '' : '0');
+    });
+  });
+
   it('keeps the picture loadable for a path with an apostrophe, parentheses, spaces and non-ASCII letters', async () => {
     shell.answer(
       'get_screenshot_path',

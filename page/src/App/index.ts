@@ -87,7 +87,13 @@ export const App = defineComponent({
       hidden.value = false;
     }
 
-    const onHotkey = () => void onToggleShortcut().catch(reportFailure);
+    // Each press runs once the previous one has finished, on the state it
+    // left: however quick the presses, the lens settles in the state of the
+    // last one, and a hide never overtakes the show of the press before it.
+    let toggles = Promise.resolve();
+    const onHotkey = () => {
+      toggles = toggles.then(onToggleShortcut).catch(reportFailure);
+    };
     // Not waited for: a refused hotkey only leaves its trace on the console.
     const hotkey = registerHotkey(settings.shortcut, onHotkey);
     hotkey.catch(reportFailure);

@@ -125,6 +125,91 @@ describe('the hold combination', () => {
   });
 });
 
+describe('the hold combination on other layouts', () => {
+  // What each layout's A key reports without and with Shift, as Windows and
+  // WebKitGTK send it: the key value follows the layout, the code does not.
+  const LAYOUTS: [string, string, string][] = [
+    ['Latin', 'a', 'A'],
+    ['Cyrillic', 'ф', 'Ф'],
+    ['Greek', 'α', 'Α'],
+  ];
+
+  async function press(entry: KeyEntry, steps: [type: string, key: string, code: string][]) {
+    const seen: [number, boolean][] = [];
+    let index = -1;
+    const stop = watch(entry, (value) => seen.push([index, value]));
+    for (const [i, [type, key, code]] of steps.entries()) {
+      index = i;
+      window.dispatchEvent(new KeyboardEvent(type, { key, code }));
+      await nextTick();
+    }
+    stop();
+    return seen;
+  }
+
+  it.each(LAYOUTS)('holds on the %s layout by the A key', async (_, lower, upper) => {
+    const entry = hold();
+    const steps: [string, string, string][] = [
+      ['keydown', 'Shift', 'ShiftLeft'],
+      ['keydown', 'Control', 'ControlLeft'],
+      ['keydown', upper, 'KeyA'],
+      ['keydown', upper, 'KeyA'],
+      ['keyup', 'Shift', 'ShiftLeft'],
+      ['keyup', lower, 'KeyA'],
+    ];
+    expect(await press(entry, steps)).toEqual([
+      [2, true],
+      [4, false],
+    ]);
+    expect(tracker.lookup('a').value).toBe(false);
+    expect([...tracker.current]).toEqual(['control']);
+  });
+
+  it.each(LAYOUTS)(
+    'turns false on the %s layout when the A key comes up first',
+    async (_, lower, upper) => {
+      const entry = hold();
+      expect(
+        await press(entry, [
+          ['keydown', 'Control', 'ControlLeft'],
+          ['keydown', lower, 'KeyA'],
+          ['keydown', 'Shift', 'ShiftRight'],
+          ['keyup', upper, 'KeyA'],
+        ]),
+      ).toEqual([
+        [2, true],
+        [3, false],
+      ]);
+    },
+  );
+
+  it('ignores a look-alike letter on another key: the Cyrillic "а" of the F key', async () => {
+    const entry = hold();
+    expect(
+      await press(entry, [
+        ['keydown', 'Shift', 'ShiftLeft'],
+        ['keydown', 'Control', 'ControlLeft'],
+        ['keydown', '\u0430', 'KeyF'],
+      ]),
+    ).toEqual([]);
+  });
+
+  it('still follows the key that produces "a" where that is another key (AZERTY)', async () => {
+    const entry = hold();
+    expect(
+      await press(entry, [
+        ['keydown', 'Shift', 'ShiftLeft'],
+        ['keydown', 'Control', 'ControlLeft'],
+        ['keydown', 'A', 'KeyQ'],
+        ['keyup', 'a', 'KeyQ'],
+      ]),
+    ).toEqual([
+      [2, true],
+      [3, false],
+    ]);
+  });
+});
+
 describe('the key tracker', () => {
   it('releases a key that was already down when Meta modified a keydown', async () => {
     tracker = createKeyTracker();

@@ -14,6 +14,8 @@ export const aliasMap: Readonly<Record<string, string>> = {
 };
 
 const combinationSeparator = /[+_-]/;
+/** The code name of a letter key, "keya" to "keyz". */
+const letterKeyCode = /^key([a-z])$/;
 
 export type KeyEntry = Ref<boolean> | ComputedRef<boolean>;
 
@@ -71,7 +73,11 @@ export function createKeyTracker(): KeyTracker {
     const pressed = event.type === 'keydown';
     const key = (event.key ?? '').toLowerCase();
     const code = (event.code ?? '').toLowerCase();
-    const names = [code, key].filter((name) => name !== '');
+    // A letter also names its physical key, so that a combination with a
+    // letter holds on every layout, as the hotkeys registered by key do: on a
+    // Cyrillic layout the A key produces "ф".
+    const letter = letterKeyCode.exec(code)?.[1] ?? '';
+    const names = [code, key, letter].filter((name) => name !== '');
 
     if (key) {
       if (pressed) current.add(key);

@@ -1,6 +1,11 @@
 // A stand-in for the host in tests: records every request in order and
-// answers it, at once or when the test releases it.
+// answers it, at once or when the test releases it. It refuses the services
+// the host refuses: the list is the host's service table, checked against it
+// by the host's own tests.
 import type { Reply, Request, Transport } from './index';
+import permittedServices from './services.json';
+
+const permitted = new Set<string>(permittedServices);
 
 type Answer = (args: Record<string, unknown>) => unknown;
 
@@ -66,6 +71,8 @@ export class FakeShell implements Transport {
 
   private reply(request: Request): Reply {
     const name = requestName(request);
+    if (!('command' in request) && !permitted.has(name))
+      return { ok: false, error: `not permitted: ${name}` };
     const answer = this.answers.get(name);
     if (!answer) {
       if ('command' in request) return { ok: false, error: `command ${name} not found` };

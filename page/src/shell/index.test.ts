@@ -116,3 +116,24 @@ describe('the shell client', () => {
     }
   });
 });
+
+describe('the fake host', () => {
+  it.each([
+    ['window', 'set_title'],
+    ['window', 'create'],
+    ['process', 'exit'],
+    ['app', 'hide'],
+  ])('refuses %s.%s as the host does', async (service, op) => {
+    await expect(shell.post({ service, op, args: {} })).resolves.toEqual({
+      ok: false,
+      error: `not permitted: ${service}.${op}`,
+    });
+  });
+
+  it('answers a service of the host table', async () => {
+    await expect(shell.post({ service: 'app', op: 'version', args: {} })).resolves.toEqual({
+      ok: true,
+      value: null,
+    });
+  });
+});

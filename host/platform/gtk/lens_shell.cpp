@@ -1,0 +1,59 @@
+#include "lens_shell.hpp"
+
+#include <cstdlib>
+
+#include "bridge.hpp"
+#include "desktop_checks.hpp"
+#include "event_loop.hpp"
+#include "fatal.hpp"
+#include "gtk_shell.hpp"
+#include "host_config.hpp"
+#include "layer_shell_probe.hpp"
+#include "lens_window.hpp"
+#include "page_confinement.hpp"
+#include "page_loss.hpp"
+#include "page_view.hpp"
+#include "screenshot.hpp"
+#include "session_check.hpp"
+#include "shell_startup.hpp"
+#include "toggle_service.hpp"
+#include "tray_indicator.hpp"
+#include "x11_hotkeys.hpp"
+
+namespace tessivar::gtk {
+namespace {
+
+[[noreturn]] void run_x11_shell(const HostConfig& config, const PageViewHook& on_page_view) {
+    auto loop = built(EventLoop::create(config));
+    built(add_tray_icon(config));
+    report_missing_tray_host(gdk_screen_get_default());
+    report_missing_compositor(gdk_screen_get_default());
+    LensWindow window(config.window);
+    X11Hotkeys hotkeys(gdk_display_get_default());
+    GtkShell shell(window, hotkeys);
+    Bridge bridge(shell, config);
+    hotkeys.on_press([&bridge](uint32_t id) { bridge.on_hotkey(id); });
+    gio::ToggleService toggle_service([&bridge] { bridge.on_toggle_request(); });
+    GtkWidget* view = built(create_page_view(config, bridge));
+    window.set_content(view);
+    reload_after_crash(WEBKIT_WEB_VIEW(view),
+                       [&bridge, &shell](std::string_view what_happened) { page_lost(bridge, shell, what_happened); });
+    if (on_page_view) on_page_view(WEBKIT_WEB_VIEW(view));
+    shell_failed(loop.run());
+}
+
+}  // namespace
+
+void run_lens_shell(const PageViewHook& on_page_view) {
+    set_web_engine_environment();
+    // The X11 shell would only see Xwayland's windows; say so before touching any display.
+    const auto environment = [](const char* name) -> const char* { return std::getenv(name); };
+    if (auto refusal = wayland_session_refusal(environment, wayland::probe_layer_shell)) fatal(*refusal);
+    // The page's first request finds this picture; a failure here is fatal
+    // before any part of the shell exists.
+    update_screenshot();
+    const HostConfig config;
+    run_x11_shell(config, on_page_view);
+}
+
+}  // namespace tessivar::gtk

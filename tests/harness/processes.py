@@ -1,0 +1,60 @@
+"""The program's processes as /proc shows them: whether one still runs, its
+descendants (the web view's helper processes), its web processes."""
+
+from __future__ import annotations
+
+import os
+
+import harness
+
+
+def _stat_fields(pid: int) -> list[str] | None:
+    """The fields of /proc/PID/stat after the command name; None once it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()
+    except OSError:
+        return None
+
+
+def alive(pid: int) -> bool:
+    """Whether ``pid`` runs: it exists and is no zombie."""
+    fields = _stat_fields(pid)
+    return fields is not None and fields[0] != "Z"
+
+
+def _children() -> dict[int, list[int]]:
+    children: dict[int, list[int]] = {}
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        fields = _stat_fields(int(entry))
+        if fields is not None:
+            children.setdefault(int(fields[1]), []).append(int(entry))
+    return children
+
+
+def process_tree(pid: int) -> list[int]:
+    """``pid`` and all its descendants."""
+    children = _children()
+    found, todo = [], [pid]
+    while todo:
+        found.append(todo.pop())
+        todo.extend(children.get(found[-1], []))
+    return found
+
+
+def web_processes(parent: int) -> list[int]:
+    """The WebKit web processes that ``parent`` started."""
+    found = []
+    for child in _children().get(parent, []):
+        try:
+            with open(f"/proc/{child}/cmdline", "rb") as f:
+                if b"WebKitWebProcess" in f.read():
+                    found.append(child)
+        except OSError:
+            continue
+    return found
+
+
+def wait_gone(pids: list[int], timeout: float = harness.DEADLINE) -> None:
+    """Waits until none of ``pids`` runs any more."""
+    harness.wait_until(lambda: not any(alive(pid) for pid in pids), timeout, "the processes to end")
