@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app_folder.hpp"
 #include "asset_server.hpp"
 #include "bridge.hpp"
 #include "event_loop.hpp"
@@ -22,6 +23,7 @@
 #include "webview2_page.hpp"
 #include "webview2_runtime.hpp"
 #include "webview2_start.hpp"
+#include "win32_hotkeys.hpp"
 #include "win32_shell.hpp"
 
 using namespace tessivar;
@@ -67,18 +69,22 @@ int main(int argc, char** argv) {
     const HostConfig config;
     auto loop = need(win32::EventLoop::create());
     auto window = need(win32::LensWindow::create(config.window, window_icon));
-    win32::Win32Shell shell(*loop, *window);
+    win32::Win32Hotkeys hotkeys(*loop);
+    win32::Win32Shell shell(*window, hotkeys);
     Bridge bridge(shell, config);
     auto runtime = need(win32::WebView2Runtime::find());
-    auto parts = need(
-        win32::start_webview2(runtime, need(win32::webview2_user_data_folder(config.identifier)), window->handle()));
+    auto parts = need(win32::start_webview2(runtime, need(win32::app_folder(config.identifier)), window->handle()));
     const std::string page_origin(tessivar::page_origin);
     auto page = need(win32::WebView2Page::attach(
         std::move(parts), window->handle(),
-        {page_origin, local_file_origin, page_origin + "/index.html",
+        {page_origin,
+         local_file_origin,
+         page_origin + "/index.html",
          [](std::string_view url) { return serve_packaged_asset(url); },
          [](std::string_view url) { return serve_local_file(url); },
-         [&bridge](std::string_view origin, std::string_view request) { return bridge.handle(origin, request); }}));
+         [&bridge](std::string_view origin, std::string_view request) { return bridge.handle(origin, request); },
+         {},
+         {}}));
 
     auto fake_time = reinterpret_cast<FakeTime>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"EmbeddedBrowserWebView.dll"), "FakeWebView2Time")));

@@ -11,7 +11,7 @@ file(GLOB_RECURSE PAGE_SOURCES CONFIGURE_DEPENDS
 
 add_custom_command(
   OUTPUT ${PAGE_DIST}/index.html
-  COMMAND npm run --silent build -- --outDir ${PAGE_DIST} --emptyOutDir --logLevel warn
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/npm run --silent build -- --outDir ${PAGE_DIST} --emptyOutDir --logLevel warn
   WORKING_DIRECTORY ${PAGE_DIR}
   DEPENDS ${PAGE_SOURCES}
   COMMENT "Building the page"

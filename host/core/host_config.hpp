@@ -47,6 +47,23 @@ inline constexpr WebOrigins windows_origins{
 // untagged PNG on any display whose profile is not sRGB.
 inline constexpr std::string_view chromium_browser_arguments = "--force-color-profile=srgb";
 
+// The Windows web view's runtime, for a user who does not have it.
+inline constexpr std::string_view webview2_download_page = "https://developer.microsoft.com/microsoft-edge/webview2/";
+// Creating the web view again after a failure that can pass (the browser
+// processes of a copy that just quit still hold the engine's folder): the
+// waits before each further attempt, in milliseconds.
+inline constexpr uint32_t web_view_creation_retry_delays_ms[] = {250, 750, 2000};
+// The web view's browser process ending is survived by building the web view
+// anew, this many times within this span; once more, and the program ends.
+inline constexpr int browser_rebuild_limit = 3;
+inline constexpr uint32_t browser_rebuild_span_ms = 60'000;
+
+// The Windows log, in the program's folder under %LOCALAPPDATA%: at most this
+// many bytes, then it becomes the old log (one generation kept).
+inline constexpr std::string_view log_file_name = "tessivar.log";
+inline constexpr std::string_view old_log_file_name = "tessivar.old.log";
+inline constexpr uint32_t log_file_cap_bytes = 256 * 1024;
+
 constexpr bool origins_agree(const WebOrigins& o) {
     return o.content_security_policy.ends_with(o.local_file_origin) &&
            o.page_origin.find(o.page_scheme) != o.page_origin.npos &&

@@ -174,7 +174,8 @@ struct Band {
             for (uint32_t i = 0; i < count; ++i, ++y) {
                 uint8_t* out = slice.data() + line_bytes * i;
                 // The "up" filter turns the repeated rows of flat UI into zeros:
-                // about a fifth smaller files for no measurable time.
+                // about a fifth smaller files for no measurable time, and
+                // Chromium decodes an unfiltered picture no faster.
                 const uint8_t* previous = y == 0 ? nullptr : slots[(y & 1) ^ 1];
                 out[0] = previous == nullptr ? filter_none : filter_up;
                 filter_row(frame.pixels + frame.stride * y, slots[y & 1], previous, out + 1, frame.width);
@@ -253,9 +254,9 @@ Result<std::span<const std::byte>> PngEncoder::encode_bands(const FrameView& fra
 
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const auto band_count = static_cast<uint32_t>(
-        bands_ > 0 ? std::min<size_t>(bands_, frame.height)
-                   : std::min<size_t>({cores, max_bands, frame.height,
-                                       std::max<size_t>(1, filtered_size / min_band_bytes)}));
+        bands_ > 0
+            ? std::min<size_t>(bands_, frame.height)
+            : std::min<size_t>({cores, max_bands, frame.height, std::max<size_t>(1, filtered_size / min_band_bytes)}));
     while (state_->bands.size() < band_count) state_->bands.push_back(std::make_unique<Band>());
     // Joined however this function is left, so no helper outlives its band.
     std::vector<std::jthread> helpers;

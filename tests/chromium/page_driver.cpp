@@ -44,7 +44,8 @@ std::string base64(std::string_view bytes) {
     out.reserve((bytes.size() + 2) / 3 * 4);
     size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
-        const uint32_t n = uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
+        const uint32_t n =
+            uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
         for (int shift : {18, 12, 6, 0}) out += alphabet[(n >> shift) & 63];
     }
     if (const size_t rest = bytes.size() - i; rest > 0) {
@@ -129,9 +130,8 @@ int main() {
             } else if (op == "message") {
                 const std::string source = request.at("source");
                 const std::string origin(origin_of(source));
-                auto reply = answer_enveloped(request.at("json").get<std::string>(), [&](std::string_view text) {
-                    return bridge.handle(origin, text);
-                });
+                auto reply = answer_enveloped(request.at("json").get<std::string>(),
+                                              [&](std::string_view text) { return bridge.handle(origin, text); });
                 answer["reply"] = reply ? json(*reply) : json(nullptr);
                 if (!reply) answer["error"] = reply.error().description;
             } else if (op == "hotkey") {

@@ -5,17 +5,11 @@ import unittest
 
 import harness
 from harness import shell
-from harness.lens import Lens, unmagnified, wallpaper_on_screen, x
+from harness.lens import Lens, grid, unmagnified, wallpaper_on_screen, x
 
 WIDTH, HEIGHT = 1280, 800
 CURSOR = (640, 400)
 LARGEST = (1296, 648)
-
-
-def grid(width, height, steps=9):
-    """Points spread over the lens, clear of the ring and the rounded corners."""
-    return [(20 + (width - 40) * i // (steps - 1), 20 + (height - 40) * j // (steps - 1))
-            for i in range(steps) for j in range(steps)]
 
 
 class MagnificationTest(unittest.TestCase):

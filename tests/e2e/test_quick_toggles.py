@@ -7,7 +7,7 @@ import unittest
 
 import harness
 from harness import shell
-from harness.lens import Lens, unmagnified, wallpaper_on_screen, x
+from harness.lens import Lens, grid, unmagnified, wallpaper_on_screen, x
 
 WIDTH, HEIGHT = 1280, 800
 CURSOR = (640, 400)
@@ -17,12 +17,6 @@ SEQUENCES = (("hidden", 2), ("hidden", 3), ("shown", 2))
 # Long enough for a press that went astray to show: a capture, a show and a
 # decoded picture take well under this on a loaded machine.
 STEADY_S = 1.5
-
-
-def grid(width, height, steps=5):
-    """Points spread over the lens, clear of the ring and the rounded corners."""
-    return [(24 + (width - 48) * i // (steps - 1), 24 + (height - 48) * j // (steps - 1))
-            for i in range(steps) for j in range(steps)]
 
 
 class QuickTogglesTest(unittest.TestCase):
@@ -45,7 +39,7 @@ class QuickTogglesTest(unittest.TestCase):
                         return False
                     window = lens.geometry()
                     wrong = unmagnified(lens.settled_grab(), wallpaper, window, CURSOR, window[2] / 256,
-                                        grid(*window[2:]))
+                                        grid(*window[2:], steps=5))
                     return not wrong
 
                 def settle(shown):

@@ -116,6 +116,12 @@ def differing_pixels(grab: harness.Png, wallpaper: harness.Png, area) -> list[tu
     return differing
 
 
+def grid(width: int, height: int, steps: int = 9) -> list[tuple[int, int]]:
+    """Points spread over a lens of that size, clear of the ring and the rounded corners."""
+    return [(20 + (width - 40) * i // (steps - 1), 20 + (height - 40) * j // (steps - 1))
+            for i in range(steps) for j in range(steps)]
+
+
 def unmagnified(grab: harness.Png, wallpaper: harness.Png, window, cursor, scale: float,
                 points) -> list[tuple[int, int]]:
     """The lens points that do not show the wallpaper pixel they magnify

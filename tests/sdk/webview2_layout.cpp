@@ -30,6 +30,7 @@ TESSIVAR_WV2_INTERFACES(CHECK_INTERFACE)
 // The runtime calls every slot of the handlers the program implements.
 #define CHECK_COMPLETE(name) static_assert(sizeof(wv2::name##Vtbl) == sizeof(::name##Vtbl), #name " is incomplete");
 CHECK_COMPLETE(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler)
+CHECK_COMPLETE(ICoreWebView2EnvironmentOptions)
 CHECK_COMPLETE(ICoreWebView2CreateCoreWebView2ControllerCompletedHandler)
 CHECK_COMPLETE(ICoreWebView2WebResourceRequestedEventHandler)
 CHECK_COMPLETE(ICoreWebView2WebMessageReceivedEventHandler)
@@ -53,6 +54,15 @@ static_assert(int(wv2::ProcessFailedKind::browser_process_exited) ==
               COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
 static_assert(int(wv2::ProcessFailedKind::render_process_exited) ==
               COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+static_assert(int(wv2::ProcessFailedKind::render_process_unresponsive) ==
+              COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
+static_assert(int(wv2::ProcessFailedKind::frame_render_process_exited) ==
+              COREWEBVIEW2_PROCESS_FAILED_KIND_FRAME_RENDER_PROCESS_EXITED);
+static_assert(int(wv2::ProcessFailedKind::utility_process_exited) ==
+              COREWEBVIEW2_PROCESS_FAILED_KIND_UTILITY_PROCESS_EXITED);
+static_assert(int(wv2::ProcessFailedKind::sandbox_helper_process_exited) ==
+              COREWEBVIEW2_PROCESS_FAILED_KIND_SANDBOX_HELPER_PROCESS_EXITED);
+static_assert(int(wv2::ProcessFailedKind::gpu_process_exited) == COREWEBVIEW2_PROCESS_FAILED_KIND_GPU_PROCESS_EXITED);
 
 #ifdef TESSIVAR_EXPECT_FAILURE
 // The driver compiles this once more to prove the checks can fail.

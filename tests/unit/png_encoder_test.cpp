@@ -159,8 +159,7 @@ TEST_P(PngRoundTrip, DecodesToTheSamePixelsWithOpaqueAlpha) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PngRoundTrip,
                          testing::Values(Size{1, 1, 0}, Size{3, 2, 0}, Size{17, 5, 0}, Size{17, 5, 12}, Size{640, 1, 4},
-                                         Size{1, 480, 0}, Size{333, 211, 36},
-                                         Size{1101, 501, 20}),
+                                         Size{1, 480, 0}, Size{333, 211, 36}, Size{1101, 501, 20}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
                                     "_padding" + std::to_string(info.param.padding);

@@ -11,7 +11,8 @@ import wine
 
 WEB_VIEW_MISSING = ("shell application failed to run: "
                     "the Microsoft Edge WebView2 Runtime is not installed (no EBWebView folder registered by "
-                    "EdgeUpdate, and WEBVIEW2_BROWSER_EXECUTABLE_FOLDER is not set)")
+                    "EdgeUpdate, and WEBVIEW2_BROWSER_EXECUTABLE_FOLDER is not set); install it from "
+                    "https://developer.microsoft.com/microsoft-edge/webview2/")
 
 
 class StartUp(wine.OnXvfb):

@@ -67,8 +67,10 @@ class Runtime(wine.OnXvfb):
                 log = runtime.log()
                 order = [line.get("call") or line.get("complete") for line in log
                          if line.get("call") or line.get("complete")]
-                self.assertEqual(order[:5], [ENTRY, "Environment", "Environment.CreateCoreWebView2Controller",
-                                             "Controller", "Controller.get_CoreWebView2"])
+                # The environment handed over is asked for its interface, as Microsoft's loader does.
+                self.assertEqual(order[:6], [ENTRY, "Environment", "Environment.QueryInterface",
+                                             "Environment.CreateCoreWebView2Controller", "Controller",
+                                             "Controller.get_CoreWebView2"])
                 self.assertFalse([line for line in log if "unexpected_slot" in line or "over_released" in line])
 
     def test_each_failure_ends_with_101_and_names_its_cause(self):
@@ -105,6 +107,33 @@ class Runtime(wine.OnXvfb):
                 if "failing" in name or "refusing" in name:
                     self.assertIn("(HRESULT " + hresult + ")", lines[-1])
 
+    def test_a_creation_refused_once_while_the_folder_is_held_is_tried_again(self):
+        invalid_state = "0x8007139F"  # HRESULT_FROM_WIN32(ERROR_INVALID_STATE)
+        for stage, attempts in (("environment", (2, 1)), ("controller", (1, 2))):
+            with self.subTest(stage):
+                runtime = self.fake()
+                status, lines = self.probe(runtime.env(fail=f"{stage}-once:{invalid_state}"))
+                self.assertEqual((status, lines[-1]), (0, "started"), lines)
+                self.assertEqual((len(runtime.calls(ENTRY)),
+                                  len(runtime.calls("Environment.CreateCoreWebView2Controller"))), attempts)
+                outcomes = [line["outcome"] for line in runtime.log() if "complete" in line]
+                self.assertEqual(outcomes[0 if stage == "environment" else 1], invalid_state)
+
+    def test_the_runtime_module_stays_loaded_whatever_fails(self):
+        for fail in ("entry:0x80070005", "environment:0x80070005", "controller:0x80070005", None):
+            with self.subTest(fail):
+                runtime = self.fake()
+                self.probe(runtime.env(fail=fail))
+                self.assertEqual([line["detach"] for line in runtime.log() if "detach" in line], ["process exit"])
+
+    def test_the_browser_arguments_are_the_programs_and_the_users(self):
+        runtime = self.fake()
+        env = {**runtime.env(), "WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS": "--lang=fr --disable-gpu"}
+        status, lines = self.probe(env)
+        self.assertEqual(status, 0, lines)
+        options, = [line["options_read"] for line in runtime.log() if "options_read" in line]
+        self.assertEqual(options["AdditionalBrowserArguments"], "--force-color-profile=srgb --lang=fr --disable-gpu")
+
     def test_a_loader_beside_the_program_is_preferred_and_must_have_its_export(self):
         folder = os.path.join(wine.PREFIX, "drive_c", "loader-beside")
         os.makedirs(folder, exist_ok=True)
@@ -116,7 +145,8 @@ class Runtime(wine.OnXvfb):
         status, lines = self.probe(runtime.env(), exe=exe)
         self.assertEqual(status, 101, lines)
         self.assertIn("WebView2Loader.dll does not export CreateCoreWebView2EnvironmentWithOptions", lines[-1])
-        self.assertEqual(runtime.log(), [], "the runtime itself was not tried")
+        # Only the stand-in loaded as the loader says goodbye as the process ends.
+        self.assertEqual(runtime.log(), [{"detach": "process exit"}], "the runtime itself was not tried")
 
 
 if __name__ == "__main__":

@@ -19,6 +19,7 @@ from webview2 import FakeRuntime
 PAGE = "http://tessivar.localhost"
 FILES = "http://asset.localhost"
 PAGE_DIST = os.path.join(wine.WIN_BUILD, "page-dist")
+LAUNCH_PROBE = os.path.join(wine.WIN_BUILD, "probes", "launch_probe.exe")
 
 
 def page_file(path: str) -> bytes:
@@ -35,7 +36,28 @@ def style_path() -> str:
 
 
 def headers_of(answer: dict) -> dict[str, str]:
-    return dict(line.split(": ", 1) for line in answer["headers"].split("\r\n") if line)
+    # One "Name: value" a line, joined by a newline, as the runtime's documentation writes them.
+    assert "\r" not in answer["headers"], answer["headers"]
+    return dict(line.split(": ", 1) for line in answer["headers"].split("\n") if line)
+
+
+def log_folder() -> str:
+    """The program's folder under LOCALAPPDATA in the test prefix."""
+    users = os.path.join(wine.PREFIX, "drive_c", "users")
+    for user in os.listdir(users):
+        for local in (("AppData", "Local"), ("Local Settings", "Application Data")):
+            folder = os.path.join(users, user, *local, "org.tessivar.lens")
+            if os.path.isdir(folder):
+                return folder
+    raise FileNotFoundError("no org.tessivar.lens folder under " + users)
+
+
+def log_text() -> str:
+    path = os.path.join(log_folder(), "tessivar.log")
+    if not os.path.exists(path):
+        return ""
+    with open(path, encoding="utf-8", errors="replace") as log:
+        return log.read()
 
 
 class Running:
@@ -49,6 +71,9 @@ class Running:
         self.process = subprocess.Popen(["wine", wine.EXE], env=env, stdin=subprocess.DEVNULL, stdout=self.out,
                                         stderr=self.err)
         self.messages = 0
+
+    def wait_for_exit(self) -> int:
+        return self.process.wait(harness.DEADLINE)
 
     def stderr(self) -> str:
         self.err.seek(0)
@@ -80,7 +105,8 @@ class Running:
         return json.loads(self.runtime.wait_for(posted, f"the reply to {message_id}")["json"])["reply"]
 
 
-class WebViewShell(wine.OnXvfb):
+class OnFakeRuntime(wine.OnXvfb):
+    """One tessivar.exe on a fresh stand-in runtime for the whole class, its page loaded."""
 
     @classmethod
     def setUpClass(cls):
@@ -100,6 +126,9 @@ class WebViewShell(wine.OnXvfb):
         shutil.rmtree(cls.temp, True)
         super().tearDownClass()
 
+
+class WebViewShell(OnFakeRuntime):
+
     def lens(self) -> int:
         return harness.wait_until(lambda: wine.xdotool(self.x.display, "search", "--name", "^Tessivar$").split(),
                                   message="the lens window")
@@ -110,6 +139,15 @@ class WebViewShell(wine.OnXvfb):
         entry, = self.runtime.calls("CreateWebViewEnvironmentWithOptionsInternal")
         self.assertEqual((entry["apartment"], entry["runtime_kind"], entry["default_background"]), ("sta", 1, "0"))
         self.assertTrue(entry["user_data_folder"].endswith("\\org.tessivar.lens"), entry)
+        options, = [line["options_read"] for line in log if "options_read" in line]
+        self.assertEqual(options, {"AdditionalBrowserArguments": "--force-color-profile=srgb", "Language": "",
+                                   "TargetCompatibleBrowserVersion": "86.0.616.0",
+                                   "AllowSingleSignOnUsingOSPrimaryAccount": False})
+        # The environment handed over is asked for its interface, as Microsoft's loader does.
+        self.assertIn("{B96D755E-0319-4E92-A296-23436F46A1FC}",
+                      [line["iid"] for line in self.runtime.calls("Environment.QueryInterface") if line["found"]])
+        # The hidden window's browser is hidden too.
+        self.assertEqual(self.runtime.calls("Controller.put_IsVisible")[0]["value"], False)
         self.assertEqual(self.runtime.calls("Environment.CreateCoreWebView2Controller")[0]["parent_class"],
                          "TessivarLens")
         settings = {line["call"].removeprefix("Settings.put_"): line["value"] for line in log
@@ -133,6 +171,19 @@ class WebViewShell(wine.OnXvfb):
         self.assertLess(calls.index("Controller.put_IsVisible"), calls.index("CoreWebView2.Navigate"))
         self.assertEqual(self.runtime.calls("Controller.put_Bounds")[0]["rect"], [0, 0, 256, 256])
         self.assertFalse([line for line in log if "unexpected_slot" in line or "over_released" in line])
+
+    def test_the_background_variable_does_not_outlive_the_creation(self):
+        self.runtime.act(do="getenv", name="WEBVIEW2_DEFAULT_BACKGROUND_COLOR")
+        self.assertIsNone(self.runtime.wait_for(lambda l: "getenv" in l, "the variable")["value"])
+
+    def test_the_log_says_where_the_runtime_was_found_and_how_creation_went(self):
+        text = harness.wait_until(lambda: "creating the WebView2 controller: done" in log_text() and log_text(),
+                                  message="the start in the log")
+        for line in ("start: tessivar 1.3.0 on Windows ",
+                     "WebView2 runtime: the fixed-version WebView2 runtime: " + self.runtime.windows_folder,
+                     "creating the WebView2 environment: done",
+                     "WebView2 runtime version 120.0.0.0 fake, browser arguments \"--force-color-profile=srgb\""):
+            self.assertIn(line, text)
 
     def test_both_origins_are_answered_through_the_core_handlers(self):
         picture = os.path.join(self.temp, "Zoë Ångström", "shot.png")
@@ -161,6 +212,7 @@ class WebViewShell(wine.OnXvfb):
                 answer = self.app.answer_to(uri)
                 self.assertTrue(answer["answered"], answer)
                 self.assertEqual(answer["status"], status)
+                self.assertEqual(answer["reason"], {200: "OK", 403: "Forbidden", 404: "Not Found"}[status])
                 self.assertEqual(bytes.fromhex(answer["body_hex"]), body)
                 headers = headers_of(answer)
                 self.assertEqual(headers.get("Content-Type"), media_type)
@@ -172,6 +224,16 @@ class WebViewShell(wine.OnXvfb):
         self.app.runtime.act(do="request", uri="http://elsewhere.localhost/")
         self.assertFalse(self.runtime.wait_for(lambda l: l.get("request") == "http://elsewhere.localhost/",
                                                "the unfiltered request")["filtered"])
+
+    def test_a_request_the_glue_cannot_read_is_answered_500(self):
+        for broken in ("get_Request", "get_Uri"):
+            with self.subTest(broken):
+                uri = PAGE + "/index.html?" + broken
+                self.runtime.act(do="request", uri=uri, broken=broken)
+                answer = self.runtime.wait_for(lambda line: line.get("request") == uri, f"the answer to {uri}")
+                self.assertTrue(answer["answered"], answer)
+                self.assertEqual((answer["status"], answer["reason"], answer["body_size"]),
+                                 (500, "Internal Server Error", 0))
 
     def test_requests_are_answered_under_their_id_and_only_from_the_page(self):
         path = self.app.reply(self.app.send({"command": "get_screenshot_path", "args": {}}))
@@ -200,7 +262,13 @@ class WebViewShell(wine.OnXvfb):
         self.assertEqual((focus["reason"], focus["focused"]), (0, True))
         harness.wait_until(lambda: wine.visible_windows(self.x.display, "--name", "^Tessivar$"),
                            message="the lens to be visible")
+        # Once the window's activation is over, the keys go to the browser's window, not the lens.
+        self.runtime.act(do="focus")
+        self.assertEqual(self.runtime.wait_for(lambda l: "focus" in l, "the focus")["focus"], "FakeWebView2Browser")
+        visible = [l["value"] for l in self.runtime.calls("Controller.put_IsVisible")]
+        self.assertEqual(visible[-1], True)
         self.app.reply(self.app.send({"service": "window", "op": "hide", "args": {}}))
+        self.assertEqual([l["value"] for l in self.runtime.calls("Controller.put_IsVisible")][-1], False)
 
     def test_a_hotkey_press_comes_down_the_message_channel(self):
         subprocess.run(["xset", "r", "off"], env=self.x.env, check=True)  # Wine ignores MOD_NOREPEAT
@@ -244,12 +312,6 @@ class WebViewShell(wine.OnXvfb):
         self.runtime.act(do="new_window", uri="https://example.com/")
         self.assertTrue(self.runtime.wait_for(lambda l: "new_window" in l, "the new window")["handled"])
 
-    def test_a_failed_page_process_is_reported_and_the_page_reloaded(self):
-        self.runtime.act(do="process_failed", kind=1)
-        self.runtime.wait_for(lambda l: l.get("call") == "CoreWebView2.Reload", "the reload")
-        harness.wait_until(lambda: "the web view's process failed (kind 1); reloading the page" in self.app.stderr(),
-                           message="the report")
-
     def test_zz_every_object_handed_out_is_given_back(self):
         # Runs last (by name): after every kind of event above.
         self.runtime.act(do="audit")
@@ -261,6 +323,93 @@ class WebViewShell(wine.OnXvfb):
         transient = [l for l in self.runtime.log() if "invoked" in l and "args_references" in l]
         self.assertTrue(transient)
         self.assertEqual({l["args_references"] for l in transient}, {1}, "arguments released after each call")
+
+
+class PageLoss(OnFakeRuntime):
+    """Each way the runtime reports a failed process: a lost page is forgotten,
+    hidden and loaded again, so that the reloaded page's hotkey registration
+    succeeds and the next press reaches it; a lost browser brings a new web
+    view in the same window, a few times a minute at most."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        subprocess.run(["xset", "r", "off"], env=cls.x.env, check=True)  # Wine ignores MOD_NOREPEAT
+
+    def barrier(self) -> None:
+        """Every action given so far has been played."""
+        self.runtime.act(do="audit")
+        count = len([l for l in self.runtime.log() if "audit" in l])
+        harness.wait_until(lambda: len([l for l in self.runtime.log() if "audit" in l]) > count,
+                           message="the fake to catch up")
+
+    def register(self) -> dict:
+        return self.app.reply(self.app.send(
+            {"service": "global_shortcut", "op": "register", "args": {"shortcut": "Ctrl+Alt+A"}}))
+
+    def press_reaches_the_page(self) -> None:
+        posted = len(self.events())
+        self.app.reply(self.app.send({"service": "window", "op": "show", "args": {}}))
+        lens = harness.wait_until(lambda: wine.visible_windows(self.x.display, "--name", "^Tessivar$"),
+                                  message="the lens window")[0]
+        # Wine delivers hotkeys only while the X focus is on one of its windows.
+        wine.xdotool(self.x.display, "windowfocus", "--sync", str(lens))
+        wine.xdotool(self.x.display, "key", "ctrl+alt+a")
+        harness.wait_until(lambda: len(self.events()) > posted, message="the hotkey event")
+        web_views = {l["web_view"] for l in self.runtime.calls("CoreWebView2.Navigate")}
+        newest = sorted(web_views, key=lambda name: int(name.split("#")[1]))[-1]
+        self.assertEqual(self.events()[-1]["web_view"], newest, "the event went to the page shown now")
+        self.app.reply(self.app.send({"service": "window", "op": "hide", "args": {}}))
+
+    def events(self) -> list[dict]:
+        return [l for l in self.runtime.calls("CoreWebView2.PostWebMessageAsJson") if '"event"' in l["json"]]
+
+    def test_each_kind_of_failure(self):
+        self.assertEqual(self.register(), {"ok": True, "value": None})
+        cases = [
+            # kind, what the notice says (None: nothing lost), repeats
+            (6, None, 1),  # GPU: the runtime brings it back; the page stays
+            (1, "render process exited", 1),
+            (2, "render process stopped responding", 3),  # said again while hung: one reload
+            (0, "browser process exited", 1),
+        ]
+        for kind, said, repeats in cases:
+            with self.subTest(kind=kind):
+                reloads = len(self.runtime.calls("CoreWebView2.Reload"))
+                environments = len(self.runtime.calls("CreateWebViewEnvironmentWithOptionsInternal"))
+                for _ in range(repeats):
+                    self.runtime.act(do="process_failed", kind=kind)
+                if kind == 0:
+                    harness.wait_until(lambda: len(self.runtime.calls("CoreWebView2.Navigate")) > environments,
+                                       message="the new web view")
+                self.barrier()
+                self.assertEqual(len(self.runtime.calls("CoreWebView2.Reload")) - reloads,
+                                 1 if kind in (1, 2) else 0)
+                if said is None:
+                    self.assertNotIn("loading the page again", self.app.stderr())
+                    self.assertEqual(self.register()["ok"], False, "the page and its hotkey are still there")
+                else:
+                    notice = f"the page's {said}; loading the page again"
+                    harness.wait_until(lambda: notice in self.app.stderr(), message=notice)
+                    self.assertEqual(self.app.stderr().count(notice), 1)
+                    self.assertEqual(self.register(), {"ok": True, "value": None})
+                self.press_reaches_the_page()
+        self.assertIn("the web view's GPU process exited", log_text())
+        self.assertIn("the web view was built again", log_text())
+
+    def test_zz_a_browser_that_keeps_exiting_ends_the_program(self):
+        # Runs last (by name): one rebuild already happened above.
+        for rebuilt in (2, 3):
+            self.runtime.act(do="process_failed", kind=0)
+            harness.wait_until(lambda: len(self.runtime.calls("CreateWebViewEnvironmentWithOptionsInternal"))
+                               == rebuilt + 1, message=f"rebuild {rebuilt}")
+        self.runtime.act(do="process_failed", kind=0)
+        self.assertEqual(self.app.wait_for_exit(), 101)
+        last = self.app.stderr().splitlines()[-1]
+        self.assertEqual(last, "shell application failed to run: the WebView2 browser process exited 4 times "
+                               "within 60 seconds")
+        self.assertIn("fatal: " + last, log_text())
+        self.assertFalse([l for l in self.runtime.log() if l.get("detach") == "FreeLibrary"])
 
 
 class StartUpFailure(wine.OnXvfb):
@@ -306,6 +455,48 @@ class StartUpFailure(wine.OnXvfb):
                     self.assertIn("(HRESULT 0x80070005)", lines[0])
                 self.assertIn(wine.tray_window(self.x.display, visible=False), watcher.mapped)
                 self.assertIsNone(wine.tray_window(self.x.display), "the tray icon is gone")
+                self.assertIn("fatal: " + lines[0], log_text())
+                if dll:
+                    self.assertEqual([l["detach"] for l in runtime.log() if "detach" in l], ["process exit"],
+                                     "the runtime's module is never freed")
+
+    def test_a_start_failure_with_stderr_leading_nowhere_shows_a_message_box(self):
+        for key in (webview2.HKLM_32, webview2.HKCU_32):
+            webview2.register(self.session, key, None)
+        temp = tempfile.mkdtemp(prefix="box-temp-", dir=os.path.join(wine.PREFIX, "drive_c"))
+        self.addCleanup(shutil.rmtree, temp, True)
+        self.session.set_temp_directory(temp)
+        # Started as Explorer starts a GUI program: no standard handles at all.
+        launcher = self.session.start(LAUNCH_PROBE, "Z:" + os.path.abspath(wine.EXE).replace("/", "\\"))
+        self.addCleanup(launcher.stop)
+        box = harness.wait_until(lambda: wine.visible_windows(self.x.display, "--name", "^Tessivar$"),
+                                 message="the message box")[0]
+        wine.xdotool(self.x.display, "windowfocus", "--sync", str(box))
+        wine.xdotool(self.x.display, "key", "Return")
+        self.assertEqual(launcher.wait_exit(), 0)
+        self.assertEqual(launcher.lines, ["exit 101"])
+        self.assertIn("fatal: shell application failed to run: the Microsoft Edge WebView2 Runtime is not installed",
+                      log_text())
+
+    def test_the_log_keeps_one_older_generation_and_stays_under_its_cap(self):
+        cap = 256 * 1024
+        for key in (webview2.HKLM_32, webview2.HKCU_32):
+            webview2.register(self.session, key, None)
+        temp = tempfile.mkdtemp(prefix="cap-temp-", dir=os.path.join(wine.PREFIX, "drive_c"))
+        self.addCleanup(shutil.rmtree, temp, True)
+        self.session.set_temp_directory(temp)
+        self.session.run(wine.EXE)  # makes the folder
+        log = os.path.join(log_folder(), "tessivar.log")
+        old = os.path.join(log_folder(), "tessivar.old.log")
+        filler = b"x" * 99 + b"\n"
+        with open(log, "wb") as out:
+            out.write(filler * ((cap - 10) // len(filler)))  # no room left for the start line
+        before = os.path.getsize(log)
+        self.assertEqual(self.session.run(wine.EXE).returncode, 101)
+        self.assertEqual(os.path.getsize(old), before, "the full log became the old one")
+        self.assertLessEqual(os.path.getsize(log), cap)
+        self.assertIn("start: tessivar 1.3.0", log_text())
+        self.assertIn("fatal: shell application failed to run", log_text())
 
 
 if __name__ == "__main__":

@@ -26,7 +26,6 @@ inline void destroy_icon(HICON icon) { DestroyIcon(icon); }
 inline void destroy_menu(HMENU menu) { DestroyMenu(menu); }
 inline void delete_dc(HDC dc) { DeleteDC(dc); }
 inline void close_handle(HANDLE handle) { CloseHandle(handle); }
-inline void free_library(HMODULE module) { FreeLibrary(module); }
 
 using WindowHandle = Handle<HWND, destroy_window>;
 using IconHandle = Handle<HICON, destroy_icon>;
@@ -34,7 +33,6 @@ using MenuHandle = Handle<HMENU, destroy_menu>;
 using MemoryDc = Handle<HDC, delete_dc>;
 using BitmapHandle = Handle<HBITMAP, delete_gdi_object>;
 using RegionHandle = Handle<HRGN, delete_gdi_object>;
-using ModuleHandle = Handle<HMODULE, free_library>;
 
 // CreateFileW's failure value is INVALID_HANDLE_VALUE, not null.
 class FileHandle {

@@ -2,16 +2,25 @@
 
 #include <dwmapi.h>
 
+#include <algorithm>
+
 #include "dpi.hpp"
 #include "errors.hpp"
 #include "icon.hpp"
+#include "log_file.hpp"
 #include "text.hpp"
 
 namespace tessivar::win32 {
 namespace {
 
 constexpr wchar_t class_name[] = L"TessivarLens";
-constexpr int application_icon_id = 1;  // the icon group in the resources
+constexpr int application_icon_id = 1;         // the icon group in the resources
+constexpr UINT deferred_message = WM_APP + 2;  // lParam: a heap std::function<void()> to run and free
+
+PhysicalSize size_of(const RECT& r) {
+    return {static_cast<uint32_t>(std::max<LONG>(0, r.right - r.left)),
+            static_cast<uint32_t>(std::max<LONG>(0, r.bottom - r.top))};
+}
 
 DWORD window_style(const WindowDefinition& definition) {
     DWORD style = WS_CLIPCHILDREN;
@@ -94,6 +103,94 @@ Result<std::unique_ptr<LensWindow>> LensWindow::create(const WindowDefinition& d
     return lens;
 }
 
+void LensWindow::set_content(WindowContent content) {
+    content_ = std::move(content);
+    if (content_.fit) content_.fit();
+    if (content_.set_visible) content_.set_visible(IsWindowVisible(handle()) != FALSE);
+}
+
+Result<void> LensWindow::show() {
+    // The content paints before the window maps, so the first frame shown is current.
+    if (content_.set_visible) content_.set_visible(true);
+    ShowWindow(handle(), SW_SHOW);
+    // Showing the lens gives it the keyboard focus, if Windows lets this
+    // process take the foreground; a refusal leaves the keys with another program.
+    if (!SetForegroundWindow(handle()) || GetForegroundWindow() != handle())
+        log_line("the lens window was shown but Windows refused it the foreground: keys stay with another program");
+    return {};
+}
+
+Result<void> LensWindow::hide() {
+    ShowWindow(handle(), SW_HIDE);
+    if (content_.set_visible) content_.set_visible(false);
+    return {};
+}
+
+Result<void> LensWindow::set_size(PhysicalSize size) {
+    RECT r{0, 0, static_cast<LONG>(size.width), static_cast<LONG>(size.height)};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(handle(), GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(handle(), GWL_EXSTYLE)));
+    if (!SetWindowPos(handle(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE))
+        return std::unexpected(last_error("SetWindowPos"));
+    return {};
+}
+
+Result<void> LensWindow::set_position(PhysicalPoint position) {
+    if (!SetWindowPos(handle(), nullptr, position.x, position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE))
+        return std::unexpected(last_error("SetWindowPos"));
+    return {};
+}
+
+Result<void> LensWindow::set_ignore_cursor_events(bool ignore) {
+    // Mouse input passes through a layered window that is also transparent. A
+    // layered window shows nothing until its attributes are set; full opacity
+    // keeps the content's own alpha.
+    LONG_PTR style = GetWindowLongPtrW(handle(), GWL_EXSTYLE);
+    const LONG_PTR pass_through = WS_EX_TRANSPARENT | WS_EX_LAYERED;
+    style = ignore ? (style | pass_through) : (style & ~pass_through);
+    SetLastError(ERROR_SUCCESS);
+    if (!SetWindowLongPtrW(handle(), GWL_EXSTYLE, style) && GetLastError() != ERROR_SUCCESS)
+        return std::unexpected(last_error("SetWindowLongPtrW"));
+    if (ignore && !SetLayeredWindowAttributes(handle(), 0, 255, LWA_ALPHA))
+        return std::unexpected(last_error("SetLayeredWindowAttributes"));
+    return {};
+}
+
+WindowPlacement LensWindow::placement() const {
+    POINT client_origin{0, 0};
+    ClientToScreen(handle(), &client_origin);
+    RECT client{};
+    GetClientRect(handle(), &client);
+    RECT outer{};
+    GetWindowRect(handle(), &outer);
+    return {.inner_position = {client_origin.x, client_origin.y},
+            .outer_position = {outer.left, outer.top},
+            .inner_size = size_of(client),
+            .outer_size = size_of(outer)};
+}
+
+WindowState LensWindow::state() const {
+    // The window never enters a fullscreen mode.
+    return {.visible = IsWindowVisible(handle()) != FALSE,
+            .minimized = IsIconic(handle()) != FALSE,
+            .maximized = IsZoomed(handle()) != FALSE,
+            .fullscreen = false};
+}
+
+double LensWindow::scale_factor() const {
+    return monitor_dpi(MonitorFromWindow(handle(), MONITOR_DEFAULTTONEAREST)) / double(USER_DEFAULT_SCREEN_DPI);
+}
+
+void LensWindow::defer(std::function<void()> task) {
+    auto* held = new std::function<void()>(std::move(task));
+    if (!PostMessageW(handle(), deferred_message, 0, reinterpret_cast<LPARAM>(held))) {
+        // A full queue: run it now rather than lose it.
+        (*held)();
+        delete held;
+    }
+}
+
 LRESULT CALLBACK LensWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
@@ -102,11 +199,18 @@ LRESULT CALLBACK LensWindow::procedure(HWND window, UINT message, WPARAM wparam,
     auto* lens = reinterpret_cast<LensWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     switch (message) {
         case WM_SIZE:
-            if (lens && lens->resized_) lens->resized_();
+            if (lens && lens->content_.fit) lens->content_.fit();
             return 0;
-        case WM_ACTIVATE:
-            if (lens && lens->activated_ && LOWORD(wparam) != WA_INACTIVE) lens->activated_();
-            return DefWindowProcW(window, message, wparam, lparam);
+        case WM_ACTIVATE: {
+            // The default sets the focus to this window itself; the browser
+            // takes it from there, not before.
+            const LRESULT result = DefWindowProcW(window, message, wparam, lparam);
+            if (lens && lens->content_.focus && LOWORD(wparam) != WA_INACTIVE) lens->content_.focus();
+            return result;
+        }
+        case WM_SETFOCUS:
+            if (lens && lens->content_.focus) lens->content_.focus();
+            return 0;
         case WM_ERASEBKGND:
             return 1;  // nothing to erase: what the content leaves clear shows the desktop
         case WM_DPICHANGED: {
@@ -116,6 +220,11 @@ LRESULT CALLBACK LensWindow::procedure(HWND window, UINT message, WPARAM wparam,
             return 0;
         }
         default:
+            if (message == deferred_message) {
+                const std::unique_ptr<std::function<void()>> task(reinterpret_cast<std::function<void()>*>(lparam));
+                (*task)();
+                return 0;
+            }
             return DefWindowProcW(window, message, wparam, lparam);
     }
 }

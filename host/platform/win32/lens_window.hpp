@@ -10,8 +10,16 @@
 #include "host_config.hpp"
 #include "icons.hpp"
 #include "result.hpp"
+#include "shell_platform.hpp"
 
 namespace tessivar::win32 {
+
+// What the window holds (the web view), told of what happens to the window.
+struct WindowContent {
+    std::function<void()> fit;                      // the client area changed size
+    std::function<void()> focus;                    // the window has the keyboard focus: pass it on
+    std::function<void(bool visible)> set_visible;  // before the window shows, after it hides
+};
 
 class LensWindow {
 public:
@@ -21,10 +29,21 @@ public:
 
     HWND handle() const { return window_.get(); }
 
-    // The client area changed size (the web view follows it).
-    void on_resized(std::function<void()> handler) { resized_ = std::move(handler); }
-    // The window became the active one (the web view takes the keyboard focus).
-    void on_activated(std::function<void()> handler) { activated_ = std::move(handler); }
+    // Puts the content in: from now on it follows the window's size,
+    // visibility and focus.
+    void set_content(WindowContent content);
+
+    Result<void> show();
+    Result<void> hide();
+    Result<void> set_size(PhysicalSize size);
+    Result<void> set_position(PhysicalPoint outer_position);
+    Result<void> set_ignore_cursor_events(bool ignore);
+    WindowPlacement placement() const;
+    WindowState state() const;
+    double scale_factor() const;
+
+    // Runs `task` from the message loop, once the message being handled is done.
+    void defer(std::function<void()> task);
 
 private:
     LensWindow() = default;
@@ -32,8 +51,7 @@ private:
 
     IconHandle small_icon_;
     WindowHandle window_;
-    std::function<void()> resized_;
-    std::function<void()> activated_;
+    WindowContent content_;
 };
 
 // The window's position for a monitor: centred on its full rectangle, with

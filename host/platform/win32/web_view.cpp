@@ -4,9 +4,15 @@
 
 #include <objbase.h>
 
+#include <deque>
+#include <string>
+
+#include "app_folder.hpp"
 #include "asset_server.hpp"
 #include "errors.hpp"
+#include "log_file.hpp"
 #include "page_event.hpp"
+#include "shell_startup.hpp"
 #include "webview2_page.hpp"
 #include "webview2_runtime.hpp"
 #include "webview2_start.hpp"
@@ -14,14 +20,128 @@
 namespace tessivar::win32 {
 namespace {
 
+const char* process_name(wv2::ProcessFailedKind kind) {
+    switch (kind) {
+        case wv2::ProcessFailedKind::browser_process_exited:
+            return "browser process exited";
+        case wv2::ProcessFailedKind::render_process_exited:
+            return "render process exited";
+        case wv2::ProcessFailedKind::render_process_unresponsive:
+            return "render process stopped responding";
+        case wv2::ProcessFailedKind::frame_render_process_exited:
+            return "frame render process exited";
+        case wv2::ProcessFailedKind::utility_process_exited:
+            return "utility process exited";
+        case wv2::ProcessFailedKind::sandbox_helper_process_exited:
+            return "sandbox helper process exited";
+        case wv2::ProcessFailedKind::gpu_process_exited:
+            return "GPU process exited";
+    }
+    return "process of an unknown kind exited";
+}
+
 class WebView2View final : public WebView {
 public:
-    WebView2View(WebView2Runtime runtime, std::unique_ptr<WebView2Page> page)
-        : runtime_(std::move(runtime)), page_(std::move(page)) {}
+    WebView2View(LensWindow& window, const HostConfig& config, Bridge& bridge, WebView2Runtime runtime,
+                 std::wstring folder)
+        : window_(window), config_(config), bridge_(bridge), runtime_(std::move(runtime)), folder_(std::move(folder)) {}
+
+    // Environment, controller and page, in the window; the bridge's events go to this page.
+    Result<void> build() {
+        auto parts = start_webview2(runtime_, folder_, window_.handle());
+        if (!parts) return std::unexpected(parts.error());
+        const WebOrigins& origins = config_.origins;
+        PageService service{
+            .page_origin = origins.page_origin,
+            .local_file_origin = origins.local_file_origin,
+            .entry_url = std::string(origins.page_origin) + "/" + std::string(config_.page_entry),
+            .serve_page = [&origins](std::string_view url) { return serve_packaged_asset(url, origins); },
+            .serve_local_file = [&origins](std::string_view url) { return serve_local_file(url, origins); },
+            .handle_request = [this](std::string_view origin,
+                                     std::string_view request) { return bridge_.handle(origin, request); },
+            .page_spoke = [this] { unresponsive_ = false; },
+            .process_failed = [this](wv2::ProcessFailedKind kind) { on_process_failed(kind); },
+        };
+        auto page = WebView2Page::attach(std::move(*parts), window_.handle(), std::move(service));
+        if (!page) return std::unexpected(page.error());
+        page_ = std::move(*page);
+        bridge_.connect_page([this](std::string_view name, const nlohmann::json& payload) {
+            if (page_) page_->post(page_event_json(name, payload));
+        });
+        return {};
+    }
+
+    WindowContent content() override {
+        return {.fit =
+                    [this] {
+                        if (page_) page_->fit_to_window();
+                    },
+                .focus =
+                    [this] {
+                        if (page_) page_->focus();
+                    },
+                .set_visible =
+                    [this](bool visible) {
+                        if (page_) page_->set_visible(visible);
+                    }};
+    }
+
+    void on_page_lost(std::function<void(std::string_view)> page_lost) override { page_lost_ = std::move(page_lost); }
 
 private:
-    WebView2Runtime runtime_;  // keeps the runtime's module loaded
+    void lost(std::string_view what_happened) {
+        if (page_lost_) page_lost_(what_happened);
+    }
+
+    void on_process_failed(wv2::ProcessFailedKind kind) {
+        using Kind = wv2::ProcessFailedKind;
+        log_line(std::string("the web view's ") + process_name(kind));
+        switch (kind) {
+            case Kind::render_process_exited:
+                lost(process_name(kind));
+                page_->reload();
+                return;
+            case Kind::render_process_unresponsive:
+                // Said again every few seconds while it stays hung: one
+                // reload per episode, which ends when the page speaks again.
+                if (unresponsive_) return;
+                unresponsive_ = true;
+                lost(process_name(kind));
+                page_->reload();
+                return;
+            case Kind::browser_process_exited:
+                // The web view is closed for good; it is replaced once this
+                // event, which it is still delivering, is done.
+                window_.defer([this] { rebuild(); });
+                return;
+            default:
+                return;  // the runtime brings the GPU and helper processes back itself
+        }
+    }
+
+    void rebuild() {
+        const ULONGLONG now = GetTickCount64();
+        while (!rebuilds_.empty() && now - rebuilds_.front() > browser_rebuild_span_ms) rebuilds_.pop_front();
+        if (rebuilds_.size() >= size_t(browser_rebuild_limit))
+            shell_failed(Error{"the WebView2 browser process exited " + std::to_string(browser_rebuild_limit + 1) +
+                               " times within " + std::to_string(browser_rebuild_span_ms / 1000) + " seconds"});
+        rebuilds_.push_back(now);
+        // What the old page registered goes before anything can reach it.
+        lost("browser process exited");
+        page_.reset();
+        if (auto built = build(); !built) shell_failed(built.error());
+        log_line("the web view was built again");
+    }
+
+    LensWindow& window_;
+    const HostConfig& config_;
+    Bridge& bridge_;
+    WebView2Runtime runtime_;
+    std::wstring folder_;
     std::unique_ptr<WebView2Page> page_;
+    std::function<void(std::string_view)> page_lost_;
+    bool unresponsive_ = false;
+    std::deque<ULONGLONG> rebuilds_;
 };
 
 }  // namespace
@@ -30,35 +150,14 @@ Result<std::unique_ptr<WebView>> create_web_view(LensWindow& window, const HostC
     // WebView2's objects live in a single-threaded apartment: this thread's.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     if (FAILED(com)) return std::unexpected(hresult_error("CoInitializeEx", com));
-    // The runtime reads this before its first frame, which would otherwise be white.
-    SetEnvironmentVariableW(L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR", L"0");
-
     auto runtime = WebView2Runtime::find();
     if (!runtime) return std::unexpected(runtime.error());
-    const auto folder = webview2_user_data_folder(config.identifier);
+    log_line("WebView2 runtime: " + runtime->description());
+    auto folder = app_folder(config.identifier);
     if (!folder) return std::unexpected(folder.error());
-    auto parts = start_webview2(*runtime, *folder, window.handle());
-    if (!parts) return std::unexpected(parts.error());
-
-    const WebOrigins& origins = config.origins;
-    PageService service{
-        .page_origin = origins.page_origin,
-        .local_file_origin = origins.local_file_origin,
-        .entry_url = std::string(origins.page_origin) + "/" + std::string(config.page_entry),
-        .serve_page = [&origins](std::string_view url) { return serve_packaged_asset(url, origins); },
-        .serve_local_file = [&origins](std::string_view url) { return serve_local_file(url, origins); },
-        .handle_request = [&bridge](std::string_view origin,
-                                    std::string_view request) { return bridge.handle(origin, request); },
-    };
-    auto page = WebView2Page::attach(std::move(*parts), window.handle(), std::move(service));
-    if (!page) return std::unexpected(page.error());
-
-    WebView2Page* shown = page->get();
-    bridge.connect_page(
-        [shown](std::string_view name, const nlohmann::json& payload) { shown->post(page_event_json(name, payload)); });
-    window.on_resized([shown] { shown->fit_to_window(); });
-    window.on_activated([shown] { shown->focus(); });
-    return std::make_unique<WebView2View>(std::move(*runtime), std::move(*page));
+    auto view = std::make_unique<WebView2View>(window, config, bridge, std::move(*runtime), std::move(*folder));
+    if (auto built = view->build(); !built) return std::unexpected(built.error());
+    return view;
 }
 
 }  // namespace tessivar::win32

@@ -46,7 +46,15 @@ struct Color {
 };
 enum class WebResourceContext : int32_t { all = 0 };
 enum class MoveFocusReason : int32_t { programmatic = 0 };
-enum class ProcessFailedKind : int32_t { browser_process_exited = 0, render_process_exited = 1 };
+enum class ProcessFailedKind : int32_t {
+    browser_process_exited = 0,
+    render_process_exited = 1,
+    render_process_unresponsive = 2,
+    frame_render_process_exited = 3,
+    utility_process_exited = 4,
+    sandbox_helper_process_exited = 5,
+    gpu_process_exited = 6,
+};
 
 // clang-format off
 #define TESSIVAR_WV2_ENVIRONMENT_COMPLETED(USED, SKIP) \
@@ -54,7 +62,14 @@ enum class ProcessFailedKind : int32_t { browser_process_exited = 0, render_proc
 #define TESSIVAR_WV2_ENVIRONMENT(USED, SKIP) \
     USED(CreateCoreWebView2Controller, HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) \
     USED(CreateWebResourceResponse, IStream* content, int status, LPCWSTR reason, LPCWSTR headers, \
-         ICoreWebView2WebResourceResponse** response)
+         ICoreWebView2WebResourceResponse** response) \
+    USED(get_BrowserVersionString, LPWSTR* version)
+#define TESSIVAR_WV2_ENVIRONMENT_OPTIONS(USED, SKIP) \
+    USED(get_AdditionalBrowserArguments, LPWSTR* value) USED(put_AdditionalBrowserArguments, LPCWSTR value) \
+    USED(get_Language, LPWSTR* value) USED(put_Language, LPCWSTR value) \
+    USED(get_TargetCompatibleBrowserVersion, LPWSTR* value) USED(put_TargetCompatibleBrowserVersion, LPCWSTR value) \
+    USED(get_AllowSingleSignOnUsingOSPrimaryAccount, BOOL* allow) \
+    USED(put_AllowSingleSignOnUsingOSPrimaryAccount, BOOL allow)
 #define TESSIVAR_WV2_CONTROLLER_COMPLETED(USED, SKIP) \
     USED(Invoke, HRESULT result, ICoreWebView2Controller* controller)
 #define TESSIVAR_WV2_CONTROLLER(USED, SKIP) \
@@ -63,7 +78,7 @@ enum class ProcessFailedKind : int32_t { browser_process_exited = 0, render_proc
     SKIP(SetBoundsAndZoomFactor) USED(MoveFocus, MoveFocusReason reason) SKIP(add_MoveFocusRequested) \
     SKIP(remove_MoveFocusRequested) SKIP(add_GotFocus) SKIP(remove_GotFocus) SKIP(add_LostFocus) \
     SKIP(remove_LostFocus) SKIP(add_AcceleratorKeyPressed) SKIP(remove_AcceleratorKeyPressed) \
-    SKIP(get_ParentWindow) SKIP(put_ParentWindow) SKIP(NotifyParentWindowPositionChanged) SKIP(Close) \
+    SKIP(get_ParentWindow) SKIP(put_ParentWindow) SKIP(NotifyParentWindowPositionChanged) USED(Close) \
     USED(get_CoreWebView2, ICoreWebView2** web_view)
 #define TESSIVAR_WV2_CONTROLLER2(USED, SKIP) TESSIVAR_WV2_CONTROLLER(USED, SKIP) \
     SKIP(get_DefaultBackgroundColor) USED(put_DefaultBackgroundColor, Color color)
@@ -140,6 +155,7 @@ enum class ProcessFailedKind : int32_t { browser_process_exited = 0, render_proc
 #define TESSIVAR_WV2_INTERFACES(X) \
     X(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, "4E8A3389-C9D8-4BD2-B6B5-124FEE6CC14D", TESSIVAR_WV2_ENVIRONMENT_COMPLETED) \
     X(ICoreWebView2Environment, "B96D755E-0319-4E92-A296-23436F46A1FC", TESSIVAR_WV2_ENVIRONMENT) \
+    X(ICoreWebView2EnvironmentOptions, "2FDE08A8-1E9A-4766-8C05-95A9CEB9D1C5", TESSIVAR_WV2_ENVIRONMENT_OPTIONS) \
     X(ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, "6C4819F3-C9B7-4260-8127-C9F5BDE7F68C", TESSIVAR_WV2_CONTROLLER_COMPLETED) \
     X(ICoreWebView2Controller, "4D00C0D1-9434-4EB6-8078-8697A560334F", TESSIVAR_WV2_CONTROLLER) \
     X(ICoreWebView2Controller2, "C979903E-D4CA-4228-92EB-47EE3FA96EAB", TESSIVAR_WV2_CONTROLLER2) \
@@ -193,11 +209,11 @@ TESSIVAR_WV2_INTERFACES(TESSIVAR_WV2_DECLARE)
 
 // The runtime's documented loader export (WebView2Loader.dll), and the
 // runtime's own entry point that loaders call (EmbeddedBrowserWebView.dll).
-using CreateEnvironmentWithOptions =
-    HRESULT(STDMETHODCALLTYPE*)(LPCWSTR browser_folder, LPCWSTR user_data_folder, IUnknown* options,
-                                ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
-using CreateEnvironmentInternal =
-    HRESULT(STDMETHODCALLTYPE*)(bool check_running_instance, int runtime_kind, LPCWSTR user_data_folder,
-                                IUnknown* options, ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
+using CreateEnvironmentWithOptions = HRESULT(STDMETHODCALLTYPE*)(
+    LPCWSTR browser_folder, LPCWSTR user_data_folder, ICoreWebView2EnvironmentOptions* options,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
+using CreateEnvironmentInternal = HRESULT(STDMETHODCALLTYPE*)(
+    bool check_running_instance, int runtime_kind, LPCWSTR user_data_folder, ICoreWebView2EnvironmentOptions* options,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
 
 }  // namespace tessivar::wv2

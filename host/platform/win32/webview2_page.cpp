@@ -2,10 +2,11 @@
 
 #include <shlwapi.h>
 
-#include <cstdio>
+#include <exception>
 
 #include "errors.hpp"
 #include "message_envelope.hpp"
+#include "notices.hpp"
 #include "text.hpp"
 #include "url_path.hpp"
 
@@ -24,28 +25,75 @@ Result<void> checked(HRESULT result, std::string_view call) {
     return {};
 }
 
+// Every status the core answers with, and the glue's own 500.
 const char* reason_phrase(int status) {
     switch (status) {
         case 200:
             return "OK";
+        case 400:
+            return "Bad Request";
         case 403:
             return "Forbidden";
         case 404:
             return "Not Found";
+        case 500:
+            return "Internal Server Error";
         default:
-            return "";
+            return "Unknown";
     }
 }
 
-// Raw header text, one "Name: value" a line, as CreateWebResourceResponse takes it.
+// Raw header text as CreateWebResourceResponse's documentation writes it:
+// "Name: value" lines joined by a newline.
 std::wstring header_text(const HttpResponse& response) {
     std::string text;
     if (!response.media_type.empty()) text += "Content-Type: " + response.media_type;
     for (const auto& [name, value] : response.headers) {
-        if (!text.empty()) text += "\r\n";
+        if (!text.empty()) text += "\n";
         text += name + ": " + value;
     }
     return wide_from_utf8(text);
+}
+
+HttpResponse glue_failure() { return HttpResponse{500, "", "", {}}; }
+
+// What the core's handlers answer for `args`' request; 500 when the request
+// cannot be read or the handler fails.
+HttpResponse core_answer(wv2::ICoreWebView2WebResourceRequestedEventArgs* args, const PageService& service) {
+    ComPtr<wv2::ICoreWebView2WebResourceRequest> request;
+    if (FAILED(args->lpVtbl->get_Request(args, request.put())) || !request) return glue_failure();
+    LPWSTR uri = nullptr;
+    if (FAILED(request->get_Uri(request.get(), &uri)) || !uri) return glue_failure();
+    const std::string url = take_string(uri);
+    try {
+        if (url_path_of(url, service.page_origin)) return service.serve_page(url);
+        if (url_path_of(url, service.local_file_origin)) return service.serve_local_file(url);
+        return HttpResponse{404, "", "", {}};
+    } catch (const std::exception&) {  // nothing may unwind into the runtime
+        return glue_failure();
+    }
+}
+
+// A response object for `answer`; an empty result when even that fails.
+ComPtr<wv2::ICoreWebView2WebResourceResponse> response_for(wv2::ICoreWebView2Environment* environment,
+                                                           const HttpResponse& answer) {
+    IStream* body = nullptr;
+    if (!answer.body.empty()) {
+        body =
+            SHCreateMemStream(reinterpret_cast<const BYTE*>(answer.body.data()), static_cast<UINT>(answer.body.size()));
+        // No memory for the copy: a failure, never an empty 200.
+        if (!body)
+            return answer.status == 500 ? ComPtr<wv2::ICoreWebView2WebResourceResponse>()
+                                        : response_for(environment, glue_failure());
+    }
+    const std::wstring reason = wide_from_utf8(reason_phrase(answer.status));
+    const std::wstring headers = header_text(answer);
+    ComPtr<wv2::ICoreWebView2WebResourceResponse> response;
+    const HRESULT made = environment->lpVtbl->CreateWebResourceResponse(
+        environment, body, answer.status, reason.c_str(), headers.c_str(), response.put());
+    if (body) body->Release();  // the response holds its own reference
+    if (FAILED(made)) response.reset();
+    return response;
 }
 
 Result<void> contain(wv2::ICoreWebView2* web_view) {
@@ -98,28 +146,10 @@ Result<std::unique_ptr<WebView2Page>> WebView2Page::attach(WebView2Parts parts, 
     auto* environment = page->parts_.environment.get();
     auto on_request = make_callback<wv2::ICoreWebView2WebResourceRequestedEventHandler>(
         [service_ptr, environment](wv2::ICoreWebView2*, wv2::ICoreWebView2WebResourceRequestedEventArgs* args) {
-            ComPtr<wv2::ICoreWebView2WebResourceRequest> request;
-            if (FAILED(args->lpVtbl->get_Request(args, request.put())) || !request) return E_FAIL;
-            LPWSTR uri = nullptr;
-            if (FAILED(request->get_Uri(request.get(), &uri))) return E_FAIL;
-            const std::string url = take_string(uri);
-            HttpResponse response{404, "", "", {}};
-            if (url_path_of(url, service_ptr->page_origin))
-                response = service_ptr->serve_page(url);
-            else if (url_path_of(url, service_ptr->local_file_origin))
-                response = service_ptr->serve_local_file(url);
-            IStream* body = response.body.empty()
-                                ? nullptr
-                                : SHCreateMemStream(reinterpret_cast<const BYTE*>(response.body.data()),
-                                                    static_cast<UINT>(response.body.size()));
-            const std::wstring reason = wide_from_utf8(reason_phrase(response.status));
-            const std::wstring headers = header_text(response);
-            ComPtr<wv2::ICoreWebView2WebResourceResponse> answer;
-            const HRESULT made = environment->lpVtbl->CreateWebResourceResponse(
-                environment, body, response.status, reason.c_str(), headers.c_str(), answer.put());
-            if (body) body->Release();  // the response holds its own reference
-            if (FAILED(made)) return made;
-            return args->lpVtbl->put_Response(args, answer.get());
+            auto response = response_for(environment, core_answer(args, *service_ptr));
+            if (!response) response = response_for(environment, glue_failure());
+            if (!response) return E_OUTOFMEMORY;
+            return args->lpVtbl->put_Response(args, response.get());
         });
     for (std::string_view origin : {page->service_->page_origin, page->service_->local_file_origin}) {
         const std::wstring filter = wide_from_utf8(std::string(origin) + "/*");
@@ -146,8 +176,9 @@ Result<std::unique_ptr<WebView2Page>> WebView2Page::attach(WebView2Parts parts, 
             const auto reply = answer_enveloped(take_string(json), [&](std::string_view request) {
                 return service_ptr->handle_request(origin, request);
             });
+            if (service_ptr->page_spoke) service_ptr->page_spoke();
             if (!reply) {
-                std::fprintf(stderr, "%s\n", reply.error().description.c_str());
+                notice(reply.error().description);
                 return S_OK;
             }
             const std::wstring text = wide_from_utf8(*reply);
@@ -178,21 +209,23 @@ Result<std::unique_ptr<WebView2Page>> WebView2Page::attach(WebView2Parts parts, 
         !done)
         return std::unexpected(done.error());
 
-    // A crashed or hung page process: said on stderr, and the page loaded afresh.
+    // What a failed process means for the page is the shell's to decide.
     auto on_failure = make_callback<wv2::ICoreWebView2ProcessFailedEventHandler>(
-        [](wv2::ICoreWebView2* sender, wv2::ICoreWebView2ProcessFailedEventArgs* args) {
+        [service_ptr](wv2::ICoreWebView2*, wv2::ICoreWebView2ProcessFailedEventArgs* args) {
             wv2::ProcessFailedKind kind{};
-            args->lpVtbl->get_ProcessFailedKind(args, &kind);
-            std::fprintf(stderr, "the web view's process failed (kind %d); reloading the page\n", int(kind));
-            std::fflush(stderr);
-            return sender->lpVtbl->Reload(sender);
+            if (FAILED(args->lpVtbl->get_ProcessFailedKind(args, &kind))) return E_FAIL;
+            if (service_ptr->process_failed) service_ptr->process_failed(kind);
+            return S_OK;
         });
     if (auto done = checked(api.add_ProcessFailed(web_view, on_failure.get(), &token), "add_ProcessFailed"); !done)
         return std::unexpected(done.error());
 
     page->fit_to_window();
+    // Hidden, the browser neither paints nor keeps what it painted: it shows
+    // with the window, not before.
     auto* controller = page->parts_.controller.get();
-    if (auto done = checked(controller->lpVtbl->put_IsVisible(controller, TRUE), "put_IsVisible"); !done)
+    if (auto done = checked(controller->lpVtbl->put_IsVisible(controller, IsWindowVisible(window)), "put_IsVisible");
+        !done)
         return std::unexpected(done.error());
     const std::wstring entry = wide_from_utf8(page->service_->entry_url);
     if (auto done = checked(api.Navigate(web_view, entry.c_str()), "Navigate"); !done)
@@ -213,6 +246,17 @@ void WebView2Page::fit_to_window() {
 
 void WebView2Page::focus() {
     parts_.controller->MoveFocus(parts_.controller.get(), wv2::MoveFocusReason::programmatic);
+}
+
+void WebView2Page::set_visible(bool visible) {
+    parts_.controller->put_IsVisible(parts_.controller.get(), visible ? TRUE : FALSE);
+}
+
+void WebView2Page::reload() { parts_.web_view->Reload(parts_.web_view.get()); }
+
+WebView2Page::~WebView2Page() {
+    // A controller whose browser has gone is closed before it is let go.
+    parts_.controller->Close(parts_.controller.get());
 }
 
 }  // namespace tessivar::win32

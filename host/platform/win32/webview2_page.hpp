@@ -25,6 +25,10 @@ struct PageService {
     std::function<HttpResponse(std::string_view url)> serve_local_file;
     // A request (JSON text) from a document of `origin`; returns the reply.
     std::function<std::string(std::string_view origin, std::string_view request_json)> handle_request;
+    // The page posted a message: its document is alive.
+    std::function<void()> page_spoke;
+    // One of the browser's processes failed.
+    std::function<void(wv2::ProcessFailedKind)> process_failed;
 };
 
 class WebView2Page {
@@ -40,6 +44,16 @@ public:
     // Keyboard focus into the browser, which activating the window alone
     // does not give it.
     void focus();
+    // Follows the window: hidden, the runtime throttles the page and lets its
+    // painted content go.
+    void set_visible(bool visible);
+    // The page's document afresh, in the same browser.
+    void reload();
+
+    // Closes the controller: used when the browser is gone for good.
+    ~WebView2Page();
+    WebView2Page(const WebView2Page&) = delete;
+    WebView2Page& operator=(const WebView2Page&) = delete;
 
 private:
     WebView2Page() = default;

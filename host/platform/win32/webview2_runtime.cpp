@@ -1,12 +1,12 @@
 #include "webview2_runtime.hpp"
 
-#include <shlobj.h>
 #include <shlwapi.h>
 
 #include <optional>
 #include <vector>
 
 #include "errors.hpp"
+#include "host_config.hpp"
 #include "text.hpp"
 
 namespace tessivar::win32 {
@@ -79,8 +79,9 @@ F exported(HMODULE module, const char* name) {
     return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
-Result<ModuleHandle> load(const std::wstring& path) {
-    ModuleHandle module(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+// Loaded for good: never given to FreeLibrary (see the header).
+Result<HMODULE> load_for_good(const std::wstring& path) {
+    const HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!module) return std::unexpected(last_error("LoadLibraryExW(" + utf8_lossy(path) + ")"));
     return module;
 }
@@ -91,11 +92,10 @@ Result<WebView2Runtime> WebView2Runtime::find() {
     WebView2Runtime runtime;
     const std::wstring beside_program = join(program_folder(), loader_file);
     if (is_file(beside_program)) {
-        auto module = load(beside_program);
+        auto module = load_for_good(beside_program);
         if (!module) return std::unexpected(module.error());
-        runtime.loader_entry_ = exported<wv2::CreateEnvironmentWithOptions>(module->get(), loader_export);
+        runtime.loader_entry_ = exported<wv2::CreateEnvironmentWithOptions>(*module, loader_export);
         if (!runtime.loader_entry_) return fail(utf8_lossy(beside_program) + " does not export " + loader_export);
-        runtime.module_ = std::move(*module);
         runtime.description_ = "the WebView2 loader beside the program: " + utf8_lossy(beside_program);
         return runtime;
     }
@@ -124,7 +124,8 @@ Result<WebView2Runtime> WebView2Runtime::find() {
         if (dll.empty() && without_dll.empty())
             return fail(
                 "the Microsoft Edge WebView2 Runtime is not installed (no EBWebView folder registered by "
-                "EdgeUpdate, and WEBVIEW2_BROWSER_EXECUTABLE_FOLDER is not set)");
+                "EdgeUpdate, and WEBVIEW2_BROWSER_EXECUTABLE_FOLDER is not set); install it from " +
+                std::string(webview2_download_page));
         if (dll.empty())
             return fail("the WebView2 Runtime registered at " + utf8_lossy(without_dll.front()) + " has no " +
                         utf8_lossy(runtime_dll));
@@ -132,31 +133,18 @@ Result<WebView2Runtime> WebView2Runtime::find() {
         runtime.description_ = "the installed WebView2 Runtime: " + utf8_lossy(dll);
     }
 
-    auto module = load(dll);
+    auto module = load_for_good(dll);
     if (!module) return std::unexpected(module.error());
-    runtime.runtime_entry_ = exported<wv2::CreateEnvironmentInternal>(module->get(), runtime_export);
+    runtime.runtime_entry_ = exported<wv2::CreateEnvironmentInternal>(*module, runtime_export);
     if (!runtime.runtime_entry_) return fail(utf8_lossy(dll) + " does not export " + runtime_export);
-    runtime.module_ = std::move(*module);
     return runtime;
 }
 
 HRESULT WebView2Runtime::create_environment(
-    const std::wstring& user_data_folder,
+    const std::wstring& user_data_folder, wv2::ICoreWebView2EnvironmentOptions* options,
     wv2::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) const {
-    if (loader_entry_) return loader_entry_(nullptr, user_data_folder.c_str(), nullptr, handler);
-    return runtime_entry_(check_running_instance, runtime_kind_, user_data_folder.c_str(), nullptr, handler);
-}
-
-Result<std::wstring> webview2_user_data_folder(std::string_view identifier) {
-    wchar_t* local = nullptr;
-    const HRESULT found = SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &local);
-    std::wstring base = SUCCEEDED(found) && local ? local : L"";
-    CoTaskMemFree(local);
-    if (FAILED(found)) return std::unexpected(hresult_error("SHGetKnownFolderPath(LocalAppData)", found));
-    std::wstring folder = join(base, wide_from_utf8(identifier));
-    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-        return std::unexpected(last_error("CreateDirectoryW(" + utf8_lossy(folder) + ")"));
-    return folder;
+    if (loader_entry_) return loader_entry_(nullptr, user_data_folder.c_str(), options, handler);
+    return runtime_entry_(check_running_instance, runtime_kind_, user_data_folder.c_str(), options, handler);
 }
 
 }  // namespace tessivar::win32

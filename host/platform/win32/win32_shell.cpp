@@ -2,12 +2,10 @@
 
 #include <shellapi.h>
 
-#include <algorithm>
+#include <vector>
 
-#include "dead_ends.hpp"
 #include "dpi.hpp"
 #include "errors.hpp"
-#include "keys.hpp"
 #include "text.hpp"
 
 namespace tessivar::win32 {
@@ -30,41 +28,11 @@ BOOL CALLBACK collect(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
     return TRUE;
 }
 
-PhysicalSize size_of(const RECT& r) {
-    return {static_cast<uint32_t>(std::max<LONG>(0, r.right - r.left)),
-            static_cast<uint32_t>(std::max<LONG>(0, r.bottom - r.top))};
-}
-
 }  // namespace
 
-Win32Shell::~Win32Shell() {
-    for (uint32_t id : hotkeys_) UnregisterHotKey(loop_.window(), static_cast<int>(id));
-}
-
-double Win32Shell::scale_factor() {
-    return monitor_dpi(MonitorFromWindow(hwnd(), MONITOR_DEFAULTTONEAREST)) / double(USER_DEFAULT_SCREEN_DPI);
-}
-
-WindowPlacement Win32Shell::placement() {
-    POINT client_origin{0, 0};
-    ClientToScreen(hwnd(), &client_origin);
-    RECT client{};
-    GetClientRect(hwnd(), &client);
-    RECT outer{};
-    GetWindowRect(hwnd(), &outer);
-    return {.inner_position = {client_origin.x, client_origin.y},
-            .outer_position = {outer.left, outer.top},
-            .inner_size = size_of(client),
-            .outer_size = size_of(outer)};
-}
-
-WindowState Win32Shell::state() {
-    // The window never enters a fullscreen mode.
-    return {.visible = IsWindowVisible(hwnd()) != FALSE,
-            .minimized = IsIconic(hwnd()) != FALSE,
-            .maximized = IsZoomed(hwnd()) != FALSE,
-            .fullscreen = false};
-}
+double Win32Shell::scale_factor() { return window_.scale_factor(); }
+WindowPlacement Win32Shell::placement() { return window_.placement(); }
+WindowState Win32Shell::state() { return window_.state(); }
 
 Theme Win32Shell::theme() {
     DWORD light = 1;
@@ -75,47 +43,11 @@ Theme Win32Shell::theme() {
     return light ? Theme::light : Theme::dark;
 }
 
-Result<void> Win32Shell::show() {
-    ShowWindow(hwnd(), SW_SHOW);
-    SetForegroundWindow(hwnd());  // showing the lens gives it the keyboard focus
-    return {};
-}
-
-Result<void> Win32Shell::hide() {
-    ShowWindow(hwnd(), SW_HIDE);
-    return {};
-}
-
-Result<void> Win32Shell::set_size(PhysicalSize size) {
-    RECT r{0, 0, static_cast<LONG>(size.width), static_cast<LONG>(size.height)};
-    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd(), GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrW(hwnd(), GWL_EXSTYLE)));
-    if (!SetWindowPos(hwnd(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
-                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE))
-        return std::unexpected(last_error("SetWindowPos"));
-    return {};
-}
-
-Result<void> Win32Shell::set_position(PhysicalPoint position) {
-    if (!SetWindowPos(hwnd(), nullptr, position.x, position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE))
-        return std::unexpected(last_error("SetWindowPos"));
-    return {};
-}
-
-Result<void> Win32Shell::set_ignore_cursor_events(bool ignore) {
-    // Mouse input passes through a layered window that is also transparent. A
-    // layered window shows nothing until its attributes are set; full opacity
-    // keeps the content's own alpha.
-    LONG_PTR style = GetWindowLongPtrW(hwnd(), GWL_EXSTYLE);
-    const LONG_PTR pass_through = WS_EX_TRANSPARENT | WS_EX_LAYERED;
-    style = ignore ? (style | pass_through) : (style & ~pass_through);
-    SetLastError(ERROR_SUCCESS);
-    if (!SetWindowLongPtrW(hwnd(), GWL_EXSTYLE, style) && GetLastError() != ERROR_SUCCESS)
-        return std::unexpected(last_error("SetWindowLongPtrW"));
-    if (ignore && !SetLayeredWindowAttributes(hwnd(), 0, 255, LWA_ALPHA))
-        return std::unexpected(last_error("SetLayeredWindowAttributes"));
-    return {};
-}
+Result<void> Win32Shell::show() { return window_.show(); }
+Result<void> Win32Shell::hide() { return window_.hide(); }
+Result<void> Win32Shell::set_size(PhysicalSize size) { return window_.set_size(size); }
+Result<void> Win32Shell::set_position(PhysicalPoint position) { return window_.set_position(position); }
+Result<void> Win32Shell::set_ignore_cursor_events(bool ignore) { return window_.set_ignore_cursor_events(ignore); }
 
 std::optional<MonitorInfo> Win32Shell::current_monitor() {
     return describe(MonitorFromWindow(hwnd(), MONITOR_DEFAULTTONEAREST));
@@ -127,24 +59,8 @@ std::vector<MonitorInfo> Win32Shell::monitors() {
     return monitors;
 }
 
-Result<void> Win32Shell::register_hotkey(uint32_t id, const Hotkey& hotkey) {
-    const NativeHotkey native = native_hotkey(hotkey);
-    if (!RegisterHotKey(loop_.window(), static_cast<int>(id), native.modifiers, native.virtual_key)) {
-        const DWORD code = GetLastError();
-        if (code != ERROR_HOTKEY_ALREADY_REGISTERED) return std::unexpected(system_error("RegisterHotKey", code));
-        // The registration stands without the system's hotkey: "tessivar
-        // --toggle", bound to another key, still reaches the page's handler.
-        report_dead_end(DeadEnd::hotkey_held, hotkey);
-        return {};
-    }
-    hotkeys_.push_back(id);
-    return {};
-}
-
-void Win32Shell::unregister_hotkey(uint32_t id) {
-    UnregisterHotKey(loop_.window(), static_cast<int>(id));
-    std::erase(hotkeys_, id);
-}
+Result<void> Win32Shell::register_hotkey(uint32_t id, const Hotkey& hotkey) { return hotkeys_.grab(id, hotkey); }
+void Win32Shell::unregister_hotkey(uint32_t id) { hotkeys_.release(id); }
 
 Result<void> Win32Shell::open_url(const std::string& address) {
     const std::wstring target = wide_from_utf8(address);

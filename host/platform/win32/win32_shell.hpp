@@ -1,18 +1,15 @@
 #pragma once
 // The page's services on Win32: the lens window, monitors, global hotkeys and
 // the shell's default handlers, behind the core's platform interface.
-#include <vector>
-
-#include "event_loop.hpp"
 #include "lens_window.hpp"
 #include "shell_platform.hpp"
+#include "win32_hotkeys.hpp"
 
 namespace tessivar::win32 {
 
 class Win32Shell final : public ShellPlatform {
 public:
-    Win32Shell(EventLoop& loop, LensWindow& window) : loop_(loop), window_(window) {}
-    ~Win32Shell() override;
+    Win32Shell(LensWindow& window, Win32Hotkeys& hotkeys) : window_(window), hotkeys_(hotkeys) {}
     Win32Shell(const Win32Shell&) = delete;
     Win32Shell& operator=(const Win32Shell&) = delete;
 
@@ -38,9 +35,8 @@ public:
 private:
     HWND hwnd() const { return window_.handle(); }
 
-    EventLoop& loop_;
     LensWindow& window_;
-    std::vector<uint32_t> hotkeys_;
+    Win32Hotkeys& hotkeys_;
 };
 
 }  // namespace tessivar::win32

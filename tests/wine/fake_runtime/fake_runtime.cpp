@@ -77,6 +77,7 @@ GUID guid(const wchar_t* text) {
 const GUID iid_unknown = guid(L"{00000000-0000-0000-C000-000000000046}");
 const GUID iid_environment_completed = guid(L"{4E8A3389-C9D8-4BD2-B6B5-124FEE6CC14D}");
 const GUID iid_environment = guid(L"{B96D755E-0319-4E92-A296-23436F46A1FC}");
+const GUID iid_environment_options = guid(L"{2FDE08A8-1E9A-4766-8C05-95A9CEB9D1C5}");
 const GUID iid_controller_completed = guid(L"{6C4819F3-C9B7-4260-8127-C9F5BDE7F68C}");
 const GUID iid_controller = guid(L"{4D00C0D1-9434-4EB6-8078-8697A560334F}");
 const GUID iid_controller2 = guid(L"{C979903E-D4CA-4228-92EB-47EE3FA96EAB}");
@@ -152,6 +153,11 @@ HRESULT STDMETHODCALLTYPE object_query(void* pointer, REFIID id, void** out) {
     const Kind& kind = *self(pointer)->kind;
     bool found = IsEqualGUID(id, iid_unknown);
     for (const GUID& known : kind.ids) found = found || IsEqualGUID(id, known);
+    if (std::string(kind.name) == "Environment") {
+        wchar_t text[40] = L"";
+        StringFromGUID2(id, text, 40);
+        log({{"call", "Environment.QueryInterface"}, {"iid", narrow(text)}, {"found", found}});
+    }
     if (!found) {
         *out = nullptr;
         return E_NOINTERFACE;
@@ -199,6 +205,15 @@ LPWSTR task_string(const std::string& text) {
     return out;
 }
 
+// After its browser process has exited, a web view and its controller refuse
+// every call but Close and Release (the app must create new ones).
+constexpr HRESULT invalid_state = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+bool refused(void* pointer, const char* call) {
+    if (!self(pointer)->data.value("dead", false)) return false;
+    log({{"dead_call", call}, {"object", who(pointer)}});
+    return true;
+}
+
 // ---- state ---------------------------------------------------------------------
 
 struct Registration {
@@ -216,15 +231,27 @@ HWND fake_window = nullptr;
 std::string actions_path;
 size_t actions_read = 0;
 int64_t next_token = 1;
+// A call the test breaks for the next request, to see the program answer anyway.
+std::string broken_call;
 
 constexpr UINT complete_message = WM_APP + 7;
 constexpr UINT_PTR actions_timer = 1;
 
-std::pair<std::string, HRESULT> planned_failure() {
-    const std::string plan = variable("TESSIVAR_FAKE_WEBVIEW2_FAIL");  // "stage:0xHRESULT"
+// TESSIVAR_FAKE_WEBVIEW2_FAIL="stage:0xHRESULT" fails that stage every time;
+// "stage-once:0xHRESULT" only the first time it is reached.
+std::pair<std::string, HRESULT> planned_failure(const std::string& reached) {
+    static std::map<std::string, int> times;
+    const int time = ++times[reached];
+    const std::string plan = variable("TESSIVAR_FAKE_WEBVIEW2_FAIL");
     const auto colon = plan.find(':');
     if (colon == std::string::npos) return {"", S_OK};
-    return {plan.substr(0, colon), static_cast<HRESULT>(std::stoul(plan.substr(colon + 1), nullptr, 16))};
+    std::string stage = plan.substr(0, colon);
+    if (stage.ends_with("-once")) {
+        stage.resize(stage.size() - 5);
+        if (time > 1) return {"", S_OK};
+    }
+    if (stage != reached) return {"", S_OK};
+    return {stage, static_cast<HRESULT>(std::stoul(plan.substr(colon + 1), nullptr, 16))};
 }
 
 // ---- settings: every put_ logs its name and value ---------------------------------
@@ -267,6 +294,10 @@ Slots settings_slots(std::integer_sequence<int, Index...>) {
 
 HRESULT STDMETHODCALLTYPE request_get_uri(void* pointer, LPWSTR* uri) {
     log({{"call", "WebResourceRequest.get_Uri"}});
+    if (broken_call == "get_Uri") {
+        *uri = nullptr;
+        return E_OUTOFMEMORY;
+    }
     *uri = task_string(self(pointer)->data["uri"]);
     return S_OK;
 }
@@ -286,6 +317,10 @@ const Kind response_kind{"WebResourceResponse", {iid_resource_response}, &respon
 
 HRESULT STDMETHODCALLTYPE args_get_request(void* pointer, void** request) {
     log({{"call", "WebResourceRequestedEventArgs.get_Request"}});
+    if (broken_call == "get_Request") {
+        *request = nullptr;
+        return E_FAIL;
+    }
     Object* held = make(request_kind, {{"uri", self(pointer)->data["uri"]}});
     *request = held;
     return S_OK;
@@ -417,13 +452,16 @@ HRESULT STDMETHODCALLTYPE web_view_get_settings(void*, void** out) {
 
 void start_actions();
 
-HRESULT STDMETHODCALLTYPE web_view_navigate(void*, LPCWSTR uri) {
-    log({{"call", "CoreWebView2.Navigate"}, {"uri", narrow(uri)}});
+HRESULT STDMETHODCALLTYPE web_view_navigate(void* pointer, LPCWSTR uri) {
+    if (refused(pointer, "CoreWebView2.Navigate")) return invalid_state;
+    self(pointer)->data["uri"] = narrow(uri);
+    log({{"call", "CoreWebView2.Navigate"}, {"uri", narrow(uri)}, {"web_view", who(pointer)}});
     start_actions();
     return S_OK;
 }
 
-HRESULT add_handler(const std::string& event, void* handler, int64_t* token) {
+HRESULT add_handler(void* web_view_object, const std::string& event, void* handler, int64_t* token) {
+    if (refused(web_view_object, "CoreWebView2.add_")) return invalid_state;
     if (!handler || !token) return E_POINTER;
     // The runtime keeps the handler; it asks for the event's interface first.
     void* held = nullptr;
@@ -435,8 +473,8 @@ HRESULT add_handler(const std::string& event, void* handler, int64_t* token) {
     return S_OK;
 }
 template <const char* Event>
-HRESULT STDMETHODCALLTYPE web_view_add(void*, void* handler, int64_t* token) {
-    return add_handler(Event, handler, token);
+HRESULT STDMETHODCALLTYPE web_view_add(void* pointer, void* handler, int64_t* token) {
+    return add_handler(pointer, Event, handler, token);
 }
 template <const char* Event>
 HRESULT STDMETHODCALLTYPE web_view_remove(void*, int64_t token) {
@@ -459,21 +497,34 @@ HRESULT STDMETHODCALLTYPE web_view_execute_script(void*, LPCWSTR script, void* h
     log({{"call", "CoreWebView2.ExecuteScript"}, {"script", narrow(script)}, {"handler", handler != nullptr}});
     return S_OK;
 }
-HRESULT STDMETHODCALLTYPE web_view_reload(void*) {
-    log({{"call", "CoreWebView2.Reload"}});
+void raise(const std::string& event, Object* args);
+
+// The runtime loads the current document again, from its navigation on.
+HRESULT STDMETHODCALLTYPE web_view_reload(void* pointer) {
+    if (refused(pointer, "CoreWebView2.Reload")) return invalid_state;
+    log({{"call", "CoreWebView2.Reload"}, {"web_view", who(pointer)}});
+    Object* args = make(navigation_args_kind, {{"uri", self(pointer)->data.value("uri", "")}});
+    raise("NavigationStarting", args);
+    log({{"navigation", args->data["uri"]}, {"cancelled", args->data.value("cancel", false)}, {"reload", true}});
+    object_release(args);
     return S_OK;
 }
-HRESULT STDMETHODCALLTYPE web_view_post_json(void*, LPCWSTR text) {
+HRESULT STDMETHODCALLTYPE web_view_post_json(void* pointer, LPCWSTR text) {
+    if (refused(pointer, "CoreWebView2.PostWebMessageAsJson")) return invalid_state;
     const std::string message = narrow(text);
     const json parsed = json::parse(message, nullptr, false);
-    log({{"call", "CoreWebView2.PostWebMessageAsJson"}, {"json", message}, {"valid", !parsed.is_discarded()}});
+    log({{"call", "CoreWebView2.PostWebMessageAsJson"},
+         {"json", message},
+         {"valid", !parsed.is_discarded()},
+         {"web_view", who(pointer)}});
     return S_OK;
 }
 HRESULT STDMETHODCALLTYPE web_view_post_string(void*, LPCWSTR text) {
     log({{"call", "CoreWebView2.PostWebMessageAsString"}, {"text", narrow(text)}});
     return S_OK;
 }
-HRESULT STDMETHODCALLTYPE web_view_add_filter(void*, LPCWSTR uri, int context) {
+HRESULT STDMETHODCALLTYPE web_view_add_filter(void* pointer, LPCWSTR uri, int context) {
+    if (refused(pointer, "CoreWebView2.AddWebResourceRequestedFilter")) return invalid_state;
     log({{"call", "CoreWebView2.AddWebResourceRequestedFilter"}, {"uri", narrow(uri)}, {"context", context}});
     filters.push_back(narrow(uri));
     return S_OK;
@@ -511,6 +562,7 @@ HRESULT STDMETHODCALLTYPE controller_get_visible(void* pointer, BOOL* visible) {
     return S_OK;
 }
 HRESULT STDMETHODCALLTYPE controller_put_visible(void* pointer, BOOL visible) {
+    if (refused(pointer, "Controller.put_IsVisible")) return invalid_state;
     log({{"call", "Controller.put_IsVisible"}, {"value", visible != FALSE}});
     self(pointer)->data["visible"] = visible != FALSE;
     ShowWindow(self(pointer)->child, visible ? SW_SHOWNA : SW_HIDE);
@@ -522,12 +574,14 @@ HRESULT STDMETHODCALLTYPE controller_get_bounds(void* pointer, RECT* bounds) {
     return S_OK;
 }
 HRESULT STDMETHODCALLTYPE controller_put_bounds(void* pointer, RECT bounds) {
+    if (refused(pointer, "Controller.put_Bounds")) return invalid_state;
     log({{"call", "Controller.put_Bounds"}, {"rect", rect_json(bounds)}});
     MoveWindow(self(pointer)->child, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
                TRUE);
     return S_OK;
 }
 HRESULT STDMETHODCALLTYPE controller_move_focus(void* pointer, int reason) {
+    if (refused(pointer, "Controller.MoveFocus")) return invalid_state;
     // The browser's own window takes the keyboard focus, as the runtime's does.
     SetFocus(self(pointer)->child);
     log({{"call", "Controller.MoveFocus"}, {"reason", reason}, {"focused", GetFocus() == self(pointer)->child}});
@@ -537,11 +591,15 @@ HRESULT STDMETHODCALLTYPE controller_notify_moved(void*) {
     log({{"call", "Controller.NotifyParentWindowPositionChanged"}});
     return S_OK;
 }
-HRESULT STDMETHODCALLTYPE controller_close(void*) {
-    log({{"call", "Controller.Close"}});
+HRESULT STDMETHODCALLTYPE controller_close(void* pointer) {
+    log({{"call", "Controller.Close"}, {"controller", who(pointer)}});
+    self(pointer)->data["dead"] = true;
+    DestroyWindow(self(pointer)->child);
+    self(pointer)->child = nullptr;
     return S_OK;
 }
-HRESULT STDMETHODCALLTYPE controller_get_web_view(void*, void** out) {
+HRESULT STDMETHODCALLTYPE controller_get_web_view(void* pointer, void** out) {
+    if (refused(pointer, "Controller.get_CoreWebView2")) return invalid_state;
     log({{"call", "Controller.get_CoreWebView2"}});
     if (!web_view)
         web_view = make(web_view_kind);
@@ -604,7 +662,7 @@ HRESULT STDMETHODCALLTYPE environment_create_controller(void*, HWND parent, void
          {"parent_is_window", IsWindow(parent) != FALSE},
          {"query", hex(found)}});
     if (FAILED(found)) return found;
-    const auto [stage, failure] = planned_failure();
+    const auto [stage, failure] = planned_failure("controller");
     if (stage == "controller") {
         complete_later(held, nullptr, failure);
         return S_OK;
@@ -663,6 +721,7 @@ void raise(const std::string& event, Object* args) {
 
 void play_request(const json& action) {
     const std::string uri = action["uri"];
+    broken_call = action.value("broken", "");
     bool filtered = false;
     for (const std::string& filter : filters) filtered = filtered || matches(filter, uri);
     if (!filtered) {
@@ -694,6 +753,18 @@ void play_request(const json& action) {
     object_release(args);
 }
 
+// The browser process has exited: the web view and its controller are dead,
+// their handlers let go; only a new environment brings a web view back.
+void browser_gone() {
+    for (Object* object : {controller, web_view})
+        if (object) object->data["dead"] = true;
+    for (const Registration& r : registrations) release(r.handler);
+    registrations.clear();
+    filters.clear();
+    log({{"browser_gone", true}, {"controller", controller ? who(controller) : json()}});
+    environment = controller = web_view = settings = nullptr;
+}
+
 void play(const json& action) {
     const std::string what = action.value("do", "");
     log({{"action", action}});
@@ -714,9 +785,22 @@ void play(const json& action) {
         log({{"new_window", action["uri"]}, {"handled", args->data.value("handled", false)}});
         object_release(args);
     } else if (what == "process_failed") {
-        Object* args = make(process_failed_args_kind, {{"kind", action.value("kind", 1)}});
+        const int kind = action.value("kind", 1);
+        Object* args = make(process_failed_args_kind, {{"kind", kind}});
         raise(process_failed, args);
         object_release(args);
+        if (kind == 0) browser_gone();
+    } else if (what == "focus") {
+        // Which window of this thread has the keyboard focus.
+        wchar_t class_name[64] = L"";
+        const HWND focused = GetFocus();
+        if (focused) GetClassNameW(focused, class_name, 64);
+        log({{"focus", narrow(class_name)}});
+    } else if (what == "getenv") {
+        wchar_t value[256] = L"";
+        const std::wstring name = widen(action["name"]);
+        const bool set = GetEnvironmentVariableW(name.c_str(), value, 256) > 0;
+        log({{"getenv", action["name"]}, {"value", set ? json(narrow(value)) : json()}});
     } else if (what == "audit") {
         json counts = json::object();
         for (const Object* object : objects)
@@ -808,7 +892,31 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
          {"default_background", has_background ? json(narrow(background)) : json()},
          {"query", hex(found)}});
     if (FAILED(found)) return found;
-    const auto [stage, failure] = planned_failure();
+    // What the real runtime reads of the options, in its order.
+    json read_options = nullptr;
+    if (options) {
+        void* held_options = nullptr;
+        if (SUCCEEDED(query(options, iid_environment_options, &held_options))) {
+            LPWSTR arguments = nullptr, language = nullptr, target = nullptr;
+            BOOL single_sign_on = TRUE;
+            call_slot<HRESULT>(held_options, 3, &arguments);
+            call_slot<HRESULT>(held_options, 5, &language);
+            call_slot<HRESULT>(held_options, 7, &target);
+            call_slot<HRESULT>(held_options, 9, &single_sign_on);
+            read_options = {{"AdditionalBrowserArguments", narrow(arguments)},
+                            {"Language", narrow(language)},
+                            {"TargetCompatibleBrowserVersion", narrow(target)},
+                            {"AllowSingleSignOnUsingOSPrimaryAccount", single_sign_on != FALSE}};
+            CoTaskMemFree(arguments);
+            CoTaskMemFree(language);
+            CoTaskMemFree(target);
+            release(held_options);
+        } else {
+            read_options = "no ICoreWebView2EnvironmentOptions";
+        }
+    }
+    log({{"options_read", read_options}});
+    const auto [stage, failure] = planned_failure("entry");
     if (stage == "entry") {
         release(held);
         return failure;
@@ -822,8 +930,9 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
         fake_window = CreateWindowExW(0, window_class.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                       window_class.hInstance, nullptr);
     actions_path = variable("TESSIVAR_FAKE_WEBVIEW2_ACTIONS");
-    if (stage == "environment") {
-        complete_later(held, nullptr, failure);
+    const auto [environment_stage, environment_failure] = planned_failure("environment");
+    if (environment_stage == "environment") {
+        complete_later(held, nullptr, environment_failure);
     } else {
         environment = make(environment_kind);
         complete_later(held, environment, S_OK);
@@ -832,6 +941,14 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
 }
 
 extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE DllCanUnloadNow() { return S_FALSE; }
+
+// Unloaded by FreeLibrary (reserved is null) while the process goes on, or
+// let go as the process ends (reserved is not null): the first is what the
+// program must never do to the runtime.
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+    if (reason == DLL_PROCESS_DETACH) log({{"detach", reserved == nullptr ? "FreeLibrary" : "process exit"}});
+    return TRUE;
+}
 
 // For the benchmark (bench/wine_webview2.cpp): raises one event `runs` times
 // without logging and stores each call's time in microseconds, from before

@@ -14,6 +14,7 @@
 #include "text.hpp"
 #include "tray.hpp"
 #include "tray_icon.hpp"
+#include "win32_hotkeys.hpp"
 #include "win32_shell.hpp"
 
 using namespace tessivar;
@@ -72,7 +73,8 @@ std::string rect_text(const RECT& r) {
 int run_window() {
     auto loop = need(win32::EventLoop::create());
     auto window = need(win32::LensWindow::create(HostConfig{}.window, window_icon));
-    win32::Win32Shell shell(*loop, *window);
+    win32::Win32Hotkeys hotkeys(*loop);
+    win32::Win32Shell shell(*window, hotkeys);
     const HWND hwnd = window->handle();
     const auto style = GetWindowLongPtrW(hwnd, GWL_STYLE);
     std::wstring title(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
@@ -101,10 +103,11 @@ int run_window() {
 int run_hotkeys() {
     auto loop = need(win32::EventLoop::create());
     auto window = need(win32::LensWindow::create(HostConfig{}.window, window_icon));
-    win32::Win32Shell shell(*loop, *window);
+    win32::Win32Hotkeys hotkeys(*loop);
+    win32::Win32Shell shell(*window, hotkeys);
     need(shell.register_hotkey(1, need(parse_hotkey("Ctrl+Alt+A"))));
     need(shell.register_hotkey(2, need(parse_hotkey("Ctrl+Alt+Q"))));
-    loop->on_hotkey([](uint32_t id) {
+    hotkeys.on_press([](uint32_t id) {
         print("hotkey " + std::to_string(id));
         if (id == 2) PostQuitMessage(0);
     });

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app_folder.hpp"
 #include "host_config.hpp"
 #include "icons.hpp"
 #include "lens_window.hpp"
@@ -41,7 +42,7 @@ int main() {
     auto window = need(win32::LensWindow::create(config.window, window_icon));
     auto runtime = need(win32::WebView2Runtime::find());
     print("runtime " + runtime.description());
-    const auto folder = need(win32::webview2_user_data_folder(config.identifier));
+    const auto folder = need(win32::app_folder(config.identifier));
     print("user data folder " + win32::utf8_lossy(folder));
     auto parts = need(win32::start_webview2(runtime, folder, window->handle()));
     print("started");

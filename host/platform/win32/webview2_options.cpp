@@ -1,0 +1,114 @@
+#include "webview2_options.hpp"
+
+#include <atomic>
+#include <cwchar>
+
+#include "host_config.hpp"
+#include "text.hpp"
+
+namespace tessivar::win32 {
+namespace {
+
+constexpr wchar_t user_arguments_variable[] = L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS";
+// The runtime refuses to start for a program that needs a newer one than it
+// is; this program's declarations go back to the first stable release.
+constexpr wchar_t oldest_compatible_runtime[] = L"86.0.616.0";
+
+using Options = wv2::ICoreWebView2EnvironmentOptions;
+
+// Out-strings belong to the caller, who frees them with CoTaskMemFree.
+HRESULT copy_out(const std::wstring& text, LPWSTR* out) {
+    if (!out) return E_POINTER;
+    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    *out = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
+    if (!*out) return E_OUTOFMEMORY;
+    std::wmemcpy(*out, text.c_str(), text.size() + 1);
+    return S_OK;
+}
+
+class EnvironmentOptions {
+public:
+    explicit EnvironmentOptions(std::wstring arguments) : arguments_(std::move(arguments)) {}
+    Options* com() { return &part_.com; }
+
+private:
+    using Part = Implemented<Options, EnvironmentOptions>;
+    static_assert(std::is_standard_layout_v<Part>);
+    static EnvironmentOptions* from(Options* self) { return Part::owner_of(self); }
+
+    static HRESULT STDMETHODCALLTYPE query(Options* self, REFIID id, void** out) {
+        if (!out) return E_POINTER;
+        if (IsEqualGUID(id, wv2::IID_ICoreWebView2EnvironmentOptions) || IsEqualGUID(id, detail::iunknown_id)) {
+            add_ref(self);
+            *out = self;
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    static ULONG STDMETHODCALLTYPE add_ref(Options* self) { return ++from(self)->references_; }
+    static ULONG STDMETHODCALLTYPE release(Options* self) {
+        const ULONG left = --from(self)->references_;
+        if (left == 0) delete from(self);
+        return left;
+    }
+    static HRESULT STDMETHODCALLTYPE get_arguments(Options* self, LPWSTR* out) {
+        return copy_out(from(self)->arguments_, out);
+    }
+    static HRESULT STDMETHODCALLTYPE put_arguments(Options* self, LPCWSTR value) {
+        from(self)->arguments_ = value ? value : L"";
+        return S_OK;
+    }
+    static HRESULT STDMETHODCALLTYPE get_language(Options* self, LPWSTR* out) {
+        return copy_out(from(self)->language_, out);
+    }
+    static HRESULT STDMETHODCALLTYPE put_language(Options* self, LPCWSTR value) {
+        from(self)->language_ = value ? value : L"";
+        return S_OK;
+    }
+    static HRESULT STDMETHODCALLTYPE get_target(Options* self, LPWSTR* out) {
+        return copy_out(from(self)->target_, out);
+    }
+    static HRESULT STDMETHODCALLTYPE put_target(Options* self, LPCWSTR value) {
+        from(self)->target_ = value ? value : L"";
+        return S_OK;
+    }
+    static HRESULT STDMETHODCALLTYPE get_single_sign_on(Options* self, BOOL* allow) {
+        if (!allow) return E_POINTER;
+        *allow = from(self)->single_sign_on_;
+        return S_OK;
+    }
+    static HRESULT STDMETHODCALLTYPE put_single_sign_on(Options* self, BOOL allow) {
+        from(self)->single_sign_on_ = allow;
+        return S_OK;
+    }
+
+    static constexpr wv2::ICoreWebView2EnvironmentOptionsVtbl table{
+        query,        add_ref,    release,    get_arguments,      put_arguments,     get_language,
+        put_language, get_target, put_target, get_single_sign_on, put_single_sign_on};
+    Part part_{{&table}, this};
+    std::atomic<ULONG> references_{1};
+    std::wstring arguments_;
+    std::wstring language_;  // empty: the system's
+    std::wstring target_ = oldest_compatible_runtime;
+    BOOL single_sign_on_ = FALSE;
+};
+
+}  // namespace
+
+std::wstring browser_arguments() {
+    std::wstring arguments = wide_from_utf8(chromium_browser_arguments);
+    const DWORD size = GetEnvironmentVariableW(user_arguments_variable, nullptr, 0);
+    if (size > 1) {
+        std::wstring user(size, L'\0');
+        user.resize(GetEnvironmentVariableW(user_arguments_variable, user.data(), size));
+        arguments += L' ' + user;
+    }
+    return arguments;
+}
+
+ComPtr<wv2::ICoreWebView2EnvironmentOptions> make_environment_options(std::wstring arguments) {
+    return ComPtr<wv2::ICoreWebView2EnvironmentOptions>((new EnvironmentOptions(std::move(arguments)))->com());
+}
+
+}  // namespace tessivar::win32
