@@ -59,4 +59,9 @@ void Bridge::on_hotkey(uint32_t id) {
     }
 }
 
+void Bridge::on_toggle_request() {
+    const auto found = state_.hotkeys.find({toggle_hotkey.modifiers, toggle_hotkey.key});
+    if (found != state_.hotkeys.end()) on_hotkey(found->second.id);
+}
+
 }  // namespace tessivar

@@ -37,6 +37,10 @@ public:
     // The platform calls this once per press of a registered hotkey.
     void on_hotkey(uint32_t id);
 
+    // A toggle request from outside (`tessivar --toggle`): as if the toggle
+    // hotkey was pressed, once the page has registered it.
+    void on_toggle_request();
+
     // The page's document is gone (its web process ended): the hotkeys and
     // listeners it registered go with it, so the page loaded next can
     // register the same again.

@@ -7,7 +7,8 @@ namespace {
 
 constexpr std::string_view help_option = "--help";
 constexpr std::string_view version_option = "--version";
-constexpr std::string_view usage_line = "Usage: tessivar [--help | --version]\n";
+constexpr std::string_view toggle_option = "--toggle";
+constexpr std::string_view usage_line = "Usage: tessivar [--help | --version | --toggle]\n";
 
 }  // namespace
 
@@ -15,11 +16,14 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
     CommandLine line;
     bool help = false;
     bool version = false;
+    bool toggle = false;
     for (const auto argument : arguments) {
         if (argument == help_option) {
             help = true;
         } else if (argument == version_option) {
             version = true;
+        } else if (argument == toggle_option) {
+            toggle = true;
         } else {
             return {CommandLineRequest::usage_error, std::string(argument)};
         }
@@ -28,6 +32,8 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
         line.request = CommandLineRequest::help;
     else if (version)
         line.request = CommandLineRequest::version;
+    else if (toggle)
+        line.request = CommandLineRequest::toggle;
     return line;
 }
 
@@ -37,7 +43,9 @@ std::string help_text() {
            "and hides it again; the mouse wheel zooms, a click freezes it.\n"
            "\n"
            "  --help     print this text and exit\n"
-           "  --version  print the version and exit\n";
+           "  --version  print the version and exit\n"
+           "  --toggle   show or hide the lens of the copy that runs, as Ctrl+Alt+A does;\n"
+           "             bind it to a key of your own in the desktop's settings\n";
 }
 
 std::string version_text() { return "tessivar " + std::string(product_version) + "\n"; }

@@ -1,5 +1,6 @@
 #pragma once
-// The program's command line: "--help" and "--version" and nothing else.
+// The program's command line: "--help", "--version" and "--toggle", and
+// nothing else.
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,7 +10,8 @@ namespace tessivar {
 // Status of a command line the program does not take.
 inline constexpr int usage_exit_status = 2;
 
-enum class CommandLineRequest { run, help, version, usage_error };
+// toggle: ask the copy that runs to act as if its toggle hotkey was pressed.
+enum class CommandLineRequest { run, help, version, toggle, usage_error };
 
 struct CommandLine {
     CommandLineRequest request = CommandLineRequest::run;
@@ -17,7 +19,7 @@ struct CommandLine {
 };
 
 // `arguments` without the program name. A refused argument wins over the
-// options, and "--help" over "--version".
+// options, "--help" over "--version", and both over "--toggle".
 CommandLine parse_command_line(std::span<const std::string_view> arguments);
 
 // Each text ends with a line break.

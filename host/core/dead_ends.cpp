@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "host_config.hpp"
 #include "notices.hpp"
 
 namespace tessivar {
@@ -19,13 +20,17 @@ std::string dead_end_message(DeadEnd kind, const Hotkey& hotkey) {
     switch (kind) {
         case DeadEnd::hotkey_held:
             return "the hotkey " + hotkey_text(hotkey) +
-                   " is held by another program: the lens cannot be opened until that program lets it go";
+                   " is held by another program: the lens cannot be opened with it until that program lets it go; "
+                   "bind a key of your own to \"tessivar --toggle\" in the desktop's settings instead";
         case DeadEnd::no_tray_host:
             return "no tray host is running (no StatusNotifier watcher and no system tray): the tray icon and its "
                    "Quit cannot be shown; end the program with SIGTERM (kill) or Ctrl+C in its terminal";
         case DeadEnd::no_compositor:
             return "no compositing manager is running: the lens's corners and the emptied lens will be black "
                    "instead of showing the desktop";
+        case DeadEnd::toggle_unreachable:
+            return "the session bus is out of reach or its name " + std::string(toggle_bus_name) +
+                   " is taken: \"tessivar --toggle\" cannot reach this copy";
     }
     return {};
 }

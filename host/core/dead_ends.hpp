@@ -9,9 +9,10 @@
 namespace tessivar {
 
 enum class DeadEnd {
-    hotkey_held,    // another program holds the toggle hotkey
-    no_tray_host,   // nothing shows tray icons: Quit is unreachable
-    no_compositor,  // no per-pixel transparency: black corners and a black emptied lens
+    hotkey_held,         // another program holds the toggle hotkey
+    no_tray_host,        // nothing shows tray icons: Quit is unreachable
+    no_compositor,       // no per-pixel transparency: black corners and a black emptied lens
+    toggle_unreachable,  // `tessivar --toggle` cannot reach this copy
 };
 
 // The text for `kind`; `hotkey` names the combination of hotkey_held.

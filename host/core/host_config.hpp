@@ -4,6 +4,7 @@
 #include <regex>
 #include <string_view>
 
+#include "hotkey.hpp"
 #include "product.hpp"
 
 namespace tessivar {
@@ -119,6 +120,18 @@ struct HostConfig {
 // Tray menu.
 inline constexpr std::string_view quit_item_id = "quit";
 inline constexpr std::string_view quit_item_label = "Quit";
+
+// The combination the page registers to show and hide the lens; `tessivar
+// --toggle` acts as if it was pressed.
+inline constexpr Hotkey toggle_hotkey{modifier_control | modifier_alt, Key::a};
+
+// `tessivar --toggle` on Linux: the session-bus name the running copy owns
+// ("org.tessivar.lens"), its object, and the method that toggles.
+inline constexpr std::string_view toggle_bus_name = application_id;
+inline constexpr std::string_view toggle_object_path = "/org/tessivar/lens";
+inline constexpr std::string_view toggle_method = "Toggle";
+// How long `tessivar --toggle` waits for the running copy's answer.
+inline constexpr int toggle_reply_timeout_ms = 10000;
 
 // Longest wait for the window manager to finish withdrawing the hidden lens
 // window before a show maps it again, for one that never says it has.

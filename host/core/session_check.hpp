@@ -13,8 +13,16 @@ inline constexpr std::string_view allow_xwayland_variable = "TESSIVAR_ALLOW_XWAY
 
 using EnvironmentLookup = const char* (*)(const char* name);
 
+// Whether the session's compositor offers the layer shell, the one way a
+// Wayland client places a small surface at the cursor: GNOME and weston
+// offer none, so there only an X11 session serves.
+enum class LayerShell { unknown, offered, missing };
+using LayerShellProbe = LayerShell (*)();
+
 // The message to end with in a Wayland session (WAYLAND_DISPLAY set, or
-// XDG_SESSION_TYPE "wayland") without the opt-in; nothing otherwise.
-std::optional<std::string> wayland_session_refusal(EnvironmentLookup lookup);
+// XDG_SESSION_TYPE "wayland") without the opt-in; nothing otherwise. The
+// probe runs only in such a session.
+std::optional<std::string> wayland_session_refusal(
+    EnvironmentLookup lookup, LayerShellProbe probe = [] { return LayerShell::unknown; });
 
 }  // namespace tessivar

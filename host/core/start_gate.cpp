@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command_line.hpp"
+#include "toggle_request.hpp"
 
 namespace tessivar {
 namespace {
@@ -13,6 +14,19 @@ namespace {
 void write(std::FILE* stream, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
+}
+
+int send_toggle() {
+    const auto sent = platform::send_toggle_request();
+    if (!sent) {
+        write(stderr, "tessivar: the toggle request could not be sent: " + sent.error().description + "\n");
+        return toggle_not_delivered_status;
+    }
+    if (!*sent) {
+        write(stderr, std::string(no_running_copy_message) + "\n");
+        return toggle_not_delivered_status;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -30,6 +44,8 @@ StartDecision decide_start(int argc, const char* const* argv) {
         case CommandLineRequest::usage_error:
             write(stderr, usage_error_text(line.refused));
             return {usage_exit_status, {}};
+        case CommandLineRequest::toggle:
+            return {send_toggle(), {}};
         case CommandLineRequest::run:
             break;
     }

@@ -13,7 +13,8 @@ struct StartDecision {
     std::unique_ptr<InstanceClaim> claim;  // keep for the life of the process
 };
 
-// Prints what an option asks for, a usage error, or that another copy runs.
+// Prints what an option asks for, a usage error, or that another copy runs;
+// sends the toggle request to the copy that runs.
 // A claim that cannot be made at all lets the process go on without one.
 StartDecision decide_start(int argc, const char* const* argv);
 

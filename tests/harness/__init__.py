@@ -12,8 +12,8 @@ Typical use::
 
 Servers: :class:`Xvfb` (one screen), :class:`XorgDummy` (several RandR
 monitors, including one left of or above the primary). Desktop pieces:
-:func:`openbox`, :func:`xcompmgr`, :func:`session_bus`; a Wayland session:
-:func:`weston_xwayland`. Pictures:
+:func:`openbox`, :func:`xcompmgr`, :func:`session_bus`; Wayland sessions:
+:func:`weston_xwayland`, :func:`sway_headless`. Pictures:
 :func:`test_pattern`, :func:`paint_root`, :func:`grab_screen`,
 :func:`read_png`. Pointer: :func:`move_pointer`. Processes:
 :class:`Background`. The lens window and its pixels: :mod:`harness.lens`;
@@ -39,7 +39,7 @@ from dataclasses import dataclass
 from typing import Callable, Iterator, Sequence
 
 __all__ = [
-    "DEADLINE", "Background", "Xvfb", "XorgDummy", "Monitor", "openbox", "xcompmgr", "weston_xwayland",
+    "DEADLINE", "Background", "Xvfb", "XorgDummy", "Monitor", "openbox", "xcompmgr", "weston_xwayland", "sway_headless",
     "session_bus", "wait_until", "x_env", "selection_owner", "selection_claimed", "control_alt_key_held",
     "move_pointer",
     "test_pattern", "paint_root", "grab_screen", "read_png", "Png", "build_dir",
@@ -444,6 +444,36 @@ def weston_xwayland() -> Iterator[WaylandSession]:
             display = wait_until(x_display, message="Xwayland's display")
             wait_until(lambda: os.path.exists(os.path.join(runtime, socket)), message="the Wayland socket")
             yield WaylandSession(runtime, socket, display)
+
+
+# sway refuses to run as root; it runs as this uid, which needs no account.
+SWAY_UID = 1500
+
+
+@contextlib.contextmanager
+def sway_headless(width: int = 1280, height: int = 800) -> Iterator[WaylandSession]:
+    """sway, headless with software rendering, one output, no Xwayland
+    (``display`` is empty); as SWAY_UID in a runtime directory of its own.
+    Clients running as root still connect."""
+    with tempfile.TemporaryDirectory(prefix="tessivar-sway-") as runtime:
+        os.chown(runtime, SWAY_UID, SWAY_UID)
+        os.chmod(runtime, 0o700)
+        config = os.path.join(runtime, "config")
+        with open(config, "w") as file:
+            file.write("xwayland disable\n"
+                       f"output HEADLESS-1 resolution {width}x{height} position 0 0 bg #336699 solid_color\n")
+        log = os.path.join(runtime, "sway.log")
+        env = {"PATH": "/usr/bin:/bin", "XDG_RUNTIME_DIR": runtime, "HOME": runtime, "WLR_BACKENDS": "headless",
+               "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
+        argv = ["setpriv", f"--reuid={SWAY_UID}", f"--regid={SWAY_UID}", "--clear-groups", "sway", "-c", config]
+        with Background(argv, env=env, log=log) as sway:
+            def socket() -> str | None:
+                if not sway.running():
+                    with open(log) as text:
+                        raise AssertionError("sway ended:\n" + text.read())
+                names = [name for name in os.listdir(runtime) if re.fullmatch(r"wayland-\d+", name)]
+                return names[0] if names else None
+            yield WaylandSession(runtime, wait_until(socket, message="sway's Wayland socket"), "")
 
 
 @contextlib.contextmanager

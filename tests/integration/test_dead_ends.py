@@ -7,15 +7,17 @@ compositor), and the Wayland sessions it refuses to start in.
 import contextlib
 import os
 import subprocess
+import tempfile
 import unittest
 
 import harness
 from harness import shell
 
-HELD = "the hotkey Ctrl+Alt+A is held by another program: the lens cannot be opened until"
+HELD = "the hotkey Ctrl+Alt+A is held by another program: the lens cannot be opened with it until"
 NO_TRAY = "no tray host is running"
 NO_COMPOSITOR = "no compositing manager is running"
 WAYLAND = "this is a Wayland session"
+NO_LAYER_SHELL = "whose compositor has no layer shell"
 
 
 def page_booted(env):
@@ -65,7 +67,7 @@ class DeadEndTest(unittest.TestCase):
 
 # (case, environment over the Wayland session's, the exit status, a text on stderr)
 WAYLAND_SESSIONS = [
-    ("a Wayland session", {}, 101, WAYLAND),
+    ("a Wayland session whose compositor, weston, has no layer shell", {}, 101, NO_LAYER_SHELL),
     ("only the session type says Wayland", {"WAYLAND_DISPLAY": None}, 101, WAYLAND),
     ("only WAYLAND_DISPLAY says Wayland", {"XDG_SESSION_TYPE": None}, 101, WAYLAND),
     ("GDK asked for Wayland", {"GDK_BACKEND": "wayland"}, 101, WAYLAND),
@@ -100,10 +102,24 @@ class WaylandTest(unittest.TestCase):
                         self.assertEqual(program.wait_exit(), status, program.stderr)  # negative for a signal
                         self.assertIn(text, program.stderr)
                         self.assertEqual(program.stderr.count("\n"), 1, program.stderr)
-                    if text == WAYLAND:
+                    if text == NO_LAYER_SHELL:
+                        self.assertIn('"GNOME on Xorg" session', program.stderr)
+                    if text in (WAYLAND, NO_LAYER_SHELL):
+                        self.assertIn(WAYLAND, program.stderr)
                         self.assertIn("X11 session", program.stderr)
                         self.assertIn("TESSIVAR_ALLOW_XWAYLAND=1", program.stderr)
                         self.assertFalse(os.path.exists(screenshot), "refused before any capture")
+
+    def test_a_compositor_with_the_layer_shell_is_refused_without_the_gnome_advice(self):
+        with harness.sway_headless() as session, tempfile.TemporaryDirectory(prefix="tessivar-sway-") as tmp:
+            env = {"PATH": "/usr/bin:/bin", "TMPDIR": tmp, "XDG_RUNTIME_DIR": tmp, "XDG_SESSION_TYPE": "wayland",
+                   "WAYLAND_DISPLAY": os.path.join(session.runtime_dir, session.wayland_display)}
+            with shell.Program([os.path.join(harness.build_dir(), "tessivar")], env) as program:
+                self.assertEqual(program.wait_exit(), 101, program.stderr)
+            self.assertIn(WAYLAND, program.stderr)
+            self.assertIn("X11 session", program.stderr)
+            self.assertNotIn(NO_LAYER_SHELL, program.stderr)
+            self.assertNotIn("GNOME", program.stderr)
 
     def test_asked_for_it_runs_on_xwayland(self):
         with harness.weston_xwayland() as session, shell.desktop(server=contextlib.nullcontext(session)) as desktop:

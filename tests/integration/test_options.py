@@ -10,7 +10,7 @@ import unittest
 
 import harness
 
-USAGE = "Usage: tessivar [--help | --version]\n"
+USAGE = "Usage: tessivar [--help | --version | --toggle]\n"
 
 
 class OptionsTest(unittest.TestCase):
@@ -32,10 +32,11 @@ class OptionsTest(unittest.TestCase):
         self.assertIn("--version", out)
 
     def test_any_other_argument_ends_with_a_usage_line_and_two(self):
-        for arguments in (["--bogus"], ["-h"], ["screenshot.png"], ["--version", "--zoom=2"], [""]):
+        for arguments in (["--bogus"], ["-h"], ["screenshot.png"], ["--version", "--zoom=2"], ["--toggle", "now"],
+                          [""]):
             with self.subTest(arguments=arguments):
                 status, out, err = self.run_program(*arguments)
-                refused = next(a for a in arguments if a not in ("--help", "--version"))
+                refused = next(a for a in arguments if a not in ("--help", "--version", "--toggle"))
                 self.assertEqual((status, out, err),
                                  (2, "", f"tessivar: unknown argument '{refused}'\n{USAGE}"))
 

@@ -131,8 +131,11 @@ class WindowTest(unittest.TestCase):
                     "marker": {"ok": True, "value": None},
                     "again": {"ok": False, "error": "hotkey already registered: ctrl+alt+a"},
                     "registered": {"ok": True, "value": True},
-                    "taken": {"ok": False, "error": "the hotkey is held by another program"},
+                    # Held by another client: said on stderr, and the
+                    # registration stands for "tessivar --toggle" to press.
+                    "taken": {"ok": True, "value": None},
                 })
+                probe.wait_stderr("the hotkey Ctrl+Alt+K is held by another program")
                 x(env, "xdotool", "key", "ctrl+alt+a")
                 x(env, "xdotool", "key", "ctrl+alt+b")
                 probe.wait_line("PRESSES 1")

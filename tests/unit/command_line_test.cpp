@@ -1,4 +1,4 @@
-// The program's two options and the refusal of everything else.
+// The program's three options and the refusal of everything else.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +11,7 @@
 namespace tessivar {
 namespace {
 
-TEST(CommandLine, TakesHelpAndVersionAndRefusesEverythingElse) {
+TEST(CommandLine, TakesHelpVersionAndToggleAndRefusesEverythingElse) {
     using enum CommandLineRequest;
     struct Case {
         std::vector<std::string_view> arguments;
@@ -24,6 +24,10 @@ TEST(CommandLine, TakesHelpAndVersionAndRefusesEverythingElse) {
         {{"--version"}, version, ""},
         {{"--version", "--help"}, help, ""},
         {{"--help", "--help"}, help, ""},
+        {{"--toggle"}, toggle, ""},
+        {{"--toggle", "--version"}, version, ""},
+        {{"--help", "--toggle"}, help, ""},
+        {{"--toggle", "--now"}, usage_error, "--now"},
         {{"-h"}, usage_error, "-h"},
         {{"-v"}, usage_error, "-v"},
         {{"/?"}, usage_error, "/?"},
@@ -44,10 +48,10 @@ TEST(CommandLine, TakesHelpAndVersionAndRefusesEverythingElse) {
 
 TEST(CommandLine, TextsNameTheProgramTheVersionAndTheUsage) {
     EXPECT_EQ(version_text(), "tessivar " + std::string(product_version) + "\n");
-    EXPECT_TRUE(help_text().starts_with("Usage: tessivar [--help | --version]\n"));
+    EXPECT_TRUE(help_text().starts_with("Usage: tessivar [--help | --version | --toggle]\n"));
     EXPECT_TRUE(help_text().ends_with("\n"));
     EXPECT_EQ(usage_error_text("--zoom"),
-              "tessivar: unknown argument '--zoom'\nUsage: tessivar [--help | --version]\n");
+              "tessivar: unknown argument '--zoom'\nUsage: tessivar [--help | --version | --toggle]\n");
 }
 
 }  // namespace

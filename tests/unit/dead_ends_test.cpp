@@ -20,6 +20,7 @@ TEST(DeadEnds, EachMessageSaysWhatIsMissingAndWhatFollows) {
     EXPECT_NE(held.find("Ctrl+Alt+A"), std::string::npos);
     EXPECT_NE(held.find("held by another program"), std::string::npos);
     EXPECT_NE(held.find("cannot be opened"), std::string::npos);
+    EXPECT_NE(held.find("\"tessivar --toggle\""), std::string::npos);
     const std::string tray = dead_end_message(DeadEnd::no_tray_host);
     EXPECT_NE(tray.find("no tray host"), std::string::npos);
     EXPECT_NE(tray.find("SIGTERM"), std::string::npos);
@@ -27,6 +28,9 @@ TEST(DeadEnds, EachMessageSaysWhatIsMissingAndWhatFollows) {
     const std::string compositor = dead_end_message(DeadEnd::no_compositor);
     EXPECT_NE(compositor.find("no compositing manager"), std::string::npos);
     EXPECT_NE(compositor.find("black"), std::string::npos);
+    const std::string toggle = dead_end_message(DeadEnd::toggle_unreachable);
+    EXPECT_NE(toggle.find("org.tessivar.lens"), std::string::npos);
+    EXPECT_NE(toggle.find("\"tessivar --toggle\" cannot reach this copy"), std::string::npos);
 }
 
 TEST(DeadEnds, EachIsWrittenOncePerRun) {

@@ -55,5 +55,28 @@ TEST(SessionCheck, TheRefusalNamesTheSessionWhatIsNeededAndTheWayOut) {
     environment.clear();
 }
 
+TEST(SessionCheck, ACompositorWithoutTheLayerShellIsNamedAndTheXorgSessionAdvised) {
+    environment = {{"XDG_SESSION_TYPE", "wayland"}, {"WAYLAND_DISPLAY", "wayland-0"}};
+    for (const LayerShellProbe probe :
+         {LayerShellProbe{[] { return LayerShell::unknown; }}, LayerShellProbe{[] { return LayerShell::offered; }}}) {
+        const auto refusal = wayland_session_refusal(lookup, probe);
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->find("GNOME on Xorg"), std::string::npos);
+    }
+    const auto refusal = wayland_session_refusal(lookup, [] { return LayerShell::missing; });
+    ASSERT_TRUE(refusal);
+    EXPECT_NE(refusal->find("has no layer shell"), std::string::npos);
+    EXPECT_NE(refusal->find("\"GNOME on Xorg\" session"), std::string::npos);
+    EXPECT_NE(refusal->find("TESSIVAR_ALLOW_XWAYLAND=1"), std::string::npos);
+
+    // Asked for Xwayland, or not a Wayland session: the compositor is not asked.
+    environment = {{"WAYLAND_DISPLAY", "wayland-0"}, {"TESSIVAR_ALLOW_XWAYLAND", "1"}};
+    EXPECT_FALSE(wayland_session_refusal(lookup, [] {
+        ADD_FAILURE() << "probed";
+        return LayerShell::missing;
+    }));
+    environment.clear();
+}
+
 }  // namespace
 }  // namespace tessivar

@@ -53,12 +53,13 @@ class StartUp(wine.OnXvfb):
 
     def test_options_print_and_end_before_the_screenshot_and_other_arguments_are_refused(self):
         temp = self.temp_directory("arguments-")
-        usage = "Usage: tessivar [--help | --version]"
+        usage = "Usage: tessivar [--help | --version | --toggle]"
         cases = [
             (["--version"], 0, ["tessivar 1.3.0"], []),
             (["--help"], 0, None, []),
             (["/?"], 2, [], ["tessivar: unknown argument '/?'", usage]),
             (["--help", "-v"], 2, [], ["tessivar: unknown argument '-v'", usage]),
+            (["--toggle"], 1, [], ["tessivar: no running copy of Tessivar to toggle"]),
         ]
         for arguments, status, out, err in cases:
             with self.subTest(arguments=arguments):

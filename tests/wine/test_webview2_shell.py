@@ -286,6 +286,21 @@ class WebViewShell(OnFakeRuntime):
         self.assertEqual(json.loads(event["json"]), {"event": "global_shortcut", "payload": "Ctrl+Alt+A"})
         self.app.reply(self.app.send({"service": "window", "op": "hide", "args": {}}))
 
+    def test_a_toggle_request_comes_down_the_message_channel_as_a_press_of_the_toggle_hotkey(self):
+        shortcut = {"shortcut": "Ctrl+Alt+A"}
+        if not self.app.reply(self.app.send({"service": "global_shortcut", "op": "is_registered", "args": shortcut}))[
+                "value"]:
+            self.app.reply(self.app.send({"service": "global_shortcut", "op": "register", "args": shortcut}))
+
+        def events():
+            return [json.loads(line["json"]) for line in self.runtime.calls("CoreWebView2.PostWebMessageAsJson")
+                    if "event" in json.loads(line["json"])]
+        before = len(events())
+        done = self.session.run(wine.EXE, "--toggle")
+        self.assertEqual((done.returncode, done.stdout, done.stderr), (0, "", ""))
+        harness.wait_until(lambda: len(events()) > before, message="the toggle event")
+        self.assertEqual(events()[before:], [{"event": "global_shortcut", "payload": "Ctrl+Alt+A"}])
+
     def test_the_browser_stays_on_the_page(self):
         cases = [("navigate", PAGE + "/index.html", False), ("navigate", "https://example.com/", True),
                  ("navigate", "http://tessivar.localhost.evil.com/", True), ("navigate", "file:///C:/", True)]

@@ -8,6 +8,7 @@
 #include "fatal.hpp"
 #include "gtk_shell.hpp"
 #include "host_config.hpp"
+#include "layer_shell_probe.hpp"
 #include "lens_window.hpp"
 #include "page_confinement.hpp"
 #include "page_loss.hpp"
@@ -15,6 +16,7 @@
 #include "screenshot.hpp"
 #include "session_check.hpp"
 #include "shell_startup.hpp"
+#include "toggle_service.hpp"
 #include "tray_indicator.hpp"
 #include "x11_hotkeys.hpp"
 
@@ -31,6 +33,7 @@ namespace {
     GtkShell shell(window, hotkeys);
     Bridge bridge(shell, config);
     hotkeys.on_press([&bridge](uint32_t id) { bridge.on_hotkey(id); });
+    gio::ToggleService toggle_service([&bridge] { bridge.on_toggle_request(); });
     GtkWidget* view = built(create_page_view(config, bridge));
     window.set_content(view);
     reload_after_crash(WEBKIT_WEB_VIEW(view),
@@ -44,8 +47,8 @@ namespace {
 void run_lens_shell(const PageViewHook& on_page_view) {
     set_web_engine_environment();
     // The X11 shell would only see Xwayland's windows; say so before touching any display.
-    if (auto refusal = wayland_session_refusal([](const char* name) -> const char* { return std::getenv(name); }))
-        fatal(*refusal);
+    const auto environment = [](const char* name) -> const char* { return std::getenv(name); };
+    if (auto refusal = wayland_session_refusal(environment, wayland::probe_layer_shell)) fatal(*refusal);
     // The page's first request finds this picture; a failure here is fatal
     // before any part of the shell exists.
     update_screenshot();

@@ -62,8 +62,10 @@ Result<void> X11Hotkeys::grab(uint32_t id, const Hotkey& hotkey) {
     XSync(x, False);
     if (gdk_x11_display_error_trap_pop(display_) != 0) {
         ungrab(grab);
+        // The registration stands without the grab: "tessivar --toggle",
+        // bound to another key, still reaches the page's handler.
         report_dead_end(DeadEnd::hotkey_held, hotkey);
-        return fail("the hotkey is held by another program");
+        return {};
     }
     grabs_[id] = grab;
     return {};

@@ -21,8 +21,9 @@ public:
 
     void on_press(std::function<void(uint32_t)> handler) { handler_ = std::move(handler); }
 
-    // Fails when the combination has no key on this keyboard or another
-    // client holds it.
+    // Fails when the combination has no key on this keyboard. Another
+    // client holding it is said on stderr and the registration stands
+    // without a grab, for "tessivar --toggle" to press.
     Result<void> grab(uint32_t id, const Hotkey& hotkey);
     void release(uint32_t id);
 

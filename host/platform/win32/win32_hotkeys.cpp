@@ -21,9 +21,11 @@ Result<void> Win32Hotkeys::grab(uint32_t id, const Hotkey& hotkey) {
     const NativeHotkey native = native_hotkey(hotkey);
     if (!RegisterHotKey(loop_.window(), static_cast<int>(id), native.modifiers, native.virtual_key)) {
         const DWORD code = GetLastError();
-        // The page's console is the only other place the refusal shows.
-        if (code == ERROR_HOTKEY_ALREADY_REGISTERED) report_dead_end(DeadEnd::hotkey_held, hotkey);
-        return std::unexpected(system_error("RegisterHotKey", code));
+        if (code != ERROR_HOTKEY_ALREADY_REGISTERED) return std::unexpected(system_error("RegisterHotKey", code));
+        // The registration stands without the system's hotkey: "tessivar
+        // --toggle", bound to another key, still reaches the page's handler.
+        report_dead_end(DeadEnd::hotkey_held, hotkey);
+        return {};
     }
     grabbed_.push_back(id);
     return {};
