@@ -25,7 +25,7 @@ namespace {
 
 [[noreturn]] void run_x11_shell(const HostConfig& config, const PageViewHook& on_page_view) {
     auto loop = built(EventLoop::create(config));
-    built(add_tray_icon(config));
+    auto tray = built(TrayIndicator::add(config));
     report_missing_tray_host(gdk_screen_get_default());
     report_missing_compositor(gdk_screen_get_default());
     LensWindow window(config.window);

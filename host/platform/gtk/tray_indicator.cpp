@@ -67,8 +67,9 @@ void remove_tray_icon_files() noexcept {
     state.icon_directory.clear();
 }
 
-Result<void> add_tray_icon(const HostConfig& config) {
-    if (auto written = write_icon_file(config); !written) return written;
+Result<std::unique_ptr<TrayIndicator>> TrayIndicator::add(const HostConfig& config) {
+    if (tray().indicator) return fail("the tray icon was already added");
+    if (auto written = write_icon_file(config); !written) return std::unexpected(written.error());
 
     GtkWidget* menu = gtk_menu_new();
     GtkWidget* quit = gtk_menu_item_new_with_label(std::string(quit_item_label).c_str());
@@ -85,8 +86,10 @@ Result<void> add_tray_icon(const HostConfig& config) {
     app_indicator_set_menu(indicator, GTK_MENU(menu));
     app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
     tray().indicator = indicator;
-    return {};
+    return std::unique_ptr<TrayIndicator>(new TrayIndicator());
 }
+
+TrayIndicator::~TrayIndicator() { platform::remove_tray_icons(); }
 
 }  // namespace tessivar::gtk
 

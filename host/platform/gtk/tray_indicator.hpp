@@ -1,6 +1,7 @@
 #pragma once
 // The tray icon: a StatusNotifierItem through Ayatana AppIndicator, which
 // falls back to an XEmbed tray icon when no StatusNotifier watcher runs.
+#include <memory>
 #include <string>
 
 #include "host_config.hpp"
@@ -8,8 +9,19 @@
 
 namespace tessivar::gtk {
 
-// Adds the icon with its one-item menu; clicks go to on_tray_event.
-Result<void> add_tray_icon(const HostConfig& config);
+// The icon with its one-item menu; clicks go to on_tray_event. There is one
+// per process: exit_application and fatal endings remove it without an owner
+// at hand, through platform::remove_tray_icons.
+class TrayIndicator {
+public:
+    static Result<std::unique_ptr<TrayIndicator>> add(const HostConfig& config);
+    ~TrayIndicator();
+    TrayIndicator(const TrayIndicator&) = delete;
+    TrayIndicator& operator=(const TrayIndicator&) = delete;
+
+private:
+    TrayIndicator() = default;
+};
 
 // Removes the icon's file and its private directory; touches neither X nor
 // D-Bus, so it is safe when the display is gone.
