@@ -68,6 +68,12 @@ def chromium_program() -> str | None:
     return shutil.which("chromium") or shutil.which("chromium-browser")
 
 
+# Starts of the browser before a lost first renderer counts as the page's
+# failure; each start has a profile of its own, since a browser that lost its
+# renderer may still hold the last one's lock while it goes.
+ATTEMPTS = 6
+
+
 class RendererLost(Exception):
     """The page's renderer ended before the page booted."""
 
@@ -111,12 +117,12 @@ class ChromiumPage:
         self._buffer = b""
         self.browser = None
         try:
-            for attempt in range(3):
+            for attempt in range(ATTEMPTS):
                 try:
-                    self._start()
+                    self._start(attempt)
                     break
                 except RendererLost:
-                    if attempt == 2:
+                    if attempt == ATTEMPTS - 1:
                         raise
                     self._stop_browser()
                     self.problems.clear()
@@ -126,11 +132,11 @@ class ChromiumPage:
 
     # The browser and its session.
 
-    def _start(self):
+    def _start(self, attempt: int):
         to_browser_read, self._to_browser = os.pipe()
         self._from_browser, from_browser_write = os.pipe()
         argv = [chromium_program(), *host_browser_arguments(), *HEADLESS_SWITCHES,
-                f"--user-data-dir={os.path.join(self.tmp, 'profile')}", "--remote-debugging-pipe",
+                f"--user-data-dir={os.path.join(self.tmp, f'profile-{attempt}')}", "--remote-debugging-pipe",
                 "about:blank"]
 
         # The pipe transport reads commands on fd 3 and writes answers on fd 4;
