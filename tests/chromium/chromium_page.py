@@ -72,6 +72,7 @@ def chromium_program() -> str | None:
 # failure; each start has a profile of its own, since a browser that lost its
 # renderer may still hold the last one's lock while it goes.
 ATTEMPTS = 6
+BOOT_DEADLINE = 45.0
 
 
 class RendererLost(Exception):
@@ -166,7 +167,12 @@ class ChromiumPage:
         self.picture(*self.monitor, seed=0)
         self.send("Page.navigate", url=ENTRY)
         # The page registers the hotkey, then sizes the window: booted.
-        self.wait_until(lambda: any(c.startswith("size ") for c in self.driver.calls), "the page's first size")
+        # A page that never boots is the same loss without the event.
+        try:
+            self.wait_until(lambda: any(c.startswith("size ") for c in self.driver.calls), "the page's first size",
+                            timeout=BOOT_DEADLINE)
+        except AssertionError as never_booted:
+            raise RendererLost() from never_booted
         self.booted = True
 
     def _stop_browser(self):
