@@ -47,6 +47,12 @@ void on_progress(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoi
     std::fflush(stdout);
 }
 
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, gpointer) {
+    std::fprintf(stderr, "load of %s failed: %s\n", uri, error ? error->message : "?");
+    std::fflush(stderr);
+    return FALSE;
+}
+
 void on_load(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
     if (event != WEBKIT_LOAD_FINISHED) return;
     if (!foreign_origin.empty()) {
@@ -75,7 +81,11 @@ int main(int argc, char** argv) {
     std::ifstream file(argv[1]);
     std::stringstream text;
     text << file.rdbuf();
-    script_body = text.str();
+    // WebKit may report the load finished while the document is still
+    // interactive, before the page's deferred module has run.
+    script_body = "if (document.readyState !== 'complete')\n"
+                  "  await new Promise((loaded) => window.addEventListener('load', loaded, {once: true}));\n" +
+                  text.str();
 
     // The program's own start-up, with the probe's hooks on the web view.
     tessivar::gtk::run_lens_shell([](WebKitWebView* view) {
@@ -91,5 +101,6 @@ int main(int argc, char** argv) {
         g_signal_connect(content, "script-message-received::probe", G_CALLBACK(on_progress), nullptr);
         webkit_user_content_manager_register_script_message_handler(content, "probe");
         g_signal_connect(view, "load-changed", G_CALLBACK(on_load), nullptr);
+        g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
     });
 }
