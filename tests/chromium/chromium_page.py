@@ -8,6 +8,12 @@ stands in for the runtime's message channel exactly as WebView2 delivers it:
 ``postMessage`` takes an object, ``message`` events carry the parsed JSON as
 ``data``. The test plays the window: the viewport follows the sizes the page
 asks the host for, and the device scale factor is the monitor's.
+
+When the host hides the window, the Windows glue lowers the runtime's memory
+usage target (MemoryUsageTargetLevel LOW), which WebView2 documents as
+releasing memory the way a low-memory situation does. Headless Chromium has
+no such setting; the closest it has is a critical memory-pressure signal,
+sent in its place.
 """
 
 import base64
@@ -103,8 +109,9 @@ class Driver:
 class ChromiumPage:
     """One headless Chromium showing the page, and the driver behind it."""
 
-    def __init__(self, scale: float = 1.0, monitor: tuple[int, int] = (1920, 1080)):
+    def __init__(self, scale: float = 1.0, monitor: tuple[int, int] = (1920, 1080), low_memory_when_hidden=True):
         self.tmp = tempfile.mkdtemp(prefix="tessivar-chromium-")
+        self.low_memory_when_hidden = low_memory_when_hidden
         self.scale = scale
         self.monitor = monitor
         self.driver = Driver()
@@ -311,6 +318,8 @@ class ChromiumPage:
         for event in answer["events"]:
             self.deliver(event)
         for call in answer["calls"]:
+            if call == "hide" and self.low_memory_when_hidden:
+                self.send("Memory.simulatePressureNotification", level="critical")
             if call.startswith("size "):
                 width, height = (int(n) for n in call.split()[1].split("x"))
                 if (width, height) != self.size:
