@@ -162,13 +162,15 @@ class ChromiumPage:
         targets = self.call("Target.getTargets")["targetInfos"]
         page = next(t for t in targets if t["type"] == "page")
         self.session = self.call("Target.attachToTarget", targetId=page["targetId"], flatten=True)["sessionId"]
+        # Each answered before the navigation: the page's new renderer only
+        # inherits what the blank page's renderer has already taken in.
         for domain in ("Page.enable", "Runtime.enable", "Log.enable"):
-            self.send(domain)
-        self.send("Fetch.enable", patterns=[{"urlPattern": "*"}])
-        self.send("Runtime.addBinding", name="__tessivarPost")
-        self.send("Runtime.addBinding", name="__tessivarViolation")
-        self.send("Page.addScriptToEvaluateOnNewDocument", source=CHANNEL_SCRIPT)
-        self.send("Emulation.setFocusEmulationEnabled", enabled=True)
+            self.call(domain)
+        self.call("Fetch.enable", patterns=[{"urlPattern": "*"}])
+        self.call("Runtime.addBinding", name="__tessivarPost")
+        self.call("Runtime.addBinding", name="__tessivarViolation")
+        self.call("Page.addScriptToEvaluateOnNewDocument", source=CHANNEL_SCRIPT)
+        self.call("Emulation.setFocusEmulationEnabled", enabled=True)
         self._fit()
         # The host's start-up capture, which the page's first request finds.
         self.picture(*self.monitor, seed=0)
@@ -302,10 +304,10 @@ class ChromiumPage:
         elif method == "Runtime.exceptionThrown":
             self.problems.append("exception: " + json.dumps(params["exceptionDetails"])[:500])
         elif method == "Inspector.targetCrashed":
-            # Headless Chromium on this machine loses the renderer of the
-            # first navigation now and then, before any script ran, and the
-            # renderer it starts instead has no bindings: the browser is
-            # started afresh. Afterwards a crash is the page's.
+            # A lost first renderer starts the browser afresh; afterwards a
+            # crash is the page's. (Under load, set-up commands still on
+            # their way when the navigation swapped renderers lost about one
+            # start in three, before they were answered first.)
             if not self.booted:
                 raise RendererLost()
             self.problems.append("the renderer crashed")
