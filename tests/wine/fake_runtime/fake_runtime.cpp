@@ -532,8 +532,7 @@ HRESULT STDMETHODCALLTYPE web_view_add_filter(void* pointer, LPCWSTR uri, int co
     return S_OK;
 }
 
-// ICoreWebView2_19: a best-effort hint that returns at once; the runtime
-// takes only the two levels it defines.
+// ICoreWebView2_19: a best-effort hint that returns before it takes effect.
 HRESULT STDMETHODCALLTYPE web_view_get_memory_target(void* pointer, int* level) {
     if (!level) return E_POINTER;
     *level = self(pointer)->data.value("memory_target", 0);
@@ -542,7 +541,6 @@ HRESULT STDMETHODCALLTYPE web_view_get_memory_target(void* pointer, int* level) 
 HRESULT STDMETHODCALLTYPE web_view_put_memory_target(void* pointer, int level) {
     if (refused(pointer, "CoreWebView2_19.put_MemoryUsageTargetLevel")) return invalid_state;
     log({{"call", "CoreWebView2_19.put_MemoryUsageTargetLevel"}, {"level", level}});
-    if (level != 0 && level != 1) return E_INVALIDARG;
     self(pointer)->data["memory_target"] = level;
     return S_OK;
 }
