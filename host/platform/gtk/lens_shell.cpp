@@ -1,6 +1,7 @@
 #include "lens_shell.hpp"
 
 #include <cstdlib>
+#include <string>
 
 #include "bridge.hpp"
 #include "desktop_checks.hpp"
@@ -46,9 +47,13 @@ namespace {
 
 void run_lens_shell(const PageViewHook& on_page_view) {
     set_web_engine_environment();
-    // The X11 shell would only see Xwayland's windows; say so before touching any display.
+    // Chosen before touching any display: the X11 shell would only see Xwayland's windows.
     const auto environment = [](const char* name) -> const char* { return std::getenv(name); };
-    if (auto refusal = wayland_session_refusal(environment, wayland::probe_layer_shell)) fatal(*refusal);
+    const auto display_system = choose_display_system(environment, wayland::probe_layer_shell);
+    if (!display_system) fatal(display_system.error());
+    if (*display_system == DisplaySystem::wayland)
+        fatal("this is a Wayland session: this build's lens needs an X11 session. Log in to an X11 session, or set " +
+              std::string(allow_xwayland_variable) + "=1 to run on Xwayland anyway");
     // The page's first request finds this picture; a failure here is fatal
     // before any part of the shell exists.
     update_screenshot();
