@@ -9,6 +9,7 @@ import os
 import struct
 import subprocess
 import tempfile
+import time
 import unittest
 import zlib
 
@@ -19,6 +20,7 @@ from harness.lens import differing_pixels, grid, unmagnified
 # Large enough for the lens at the top zoom, 1296x648.
 WIDTH, HEIGHT = 1600, 900
 LENS = (256, 128)
+TOP_ZOOM = 5.0625
 
 
 def write_png(path: str, width: int, height: int, rgb: bytes) -> None:
@@ -143,6 +145,29 @@ class SwayLensTest(unittest.TestCase):
             cursor = (900, 300)
             self.pointer.send(f"move {cursor[0]} {cursor[1]}")
             self.wait_shows(old, cursor, 1.0, new, "the lens following the pointer")
+
+            # sway gives a resting pointer to the surface that came under it
+            # only at its next motion, as a hand on the mouse makes at once.
+            self.pointer.send(f"move {cursor[0]} {cursor[1]}")
+            for _ in range(20):
+                self.pointer.send("wheel -1")
+            self.wait_shows(old, cursor, TOP_ZOOM, new, "the top zoom")
+
+            # A click freezes the lens. A frame requested before the click may
+            # still take one step, then none: the pointer moves, the lens stays.
+            # Both moves stay over the lens, so the cursor sway draws into the
+            # picture never widens the lens's outline.
+            self.pointer.send("click")
+            self.pointer.send(f"move {cursor[0] - 50} {cursor[1] + 20}")
+            last = [None]
+            def settled():
+                rect, last[0] = lens_rect(self.grab(), new), lens_rect(self.grab(), new)
+                return rect if rect == last[0] else None
+            frozen = harness.wait_until(settled, message="the frozen lens settled")
+            self.pointer.send(f"move {cursor[0] - 40} {cursor[1] + 30}")
+            deadline = time.monotonic() + 1.0
+            while time.monotonic() < deadline:
+                self.assertEqual(lens_rect(self.grab(), new), frozen, "the frozen lens moved")
 
             done = self.toggle()
             self.assertEqual(done.returncode, 0, done.stderr)

@@ -112,7 +112,8 @@ void LayerLensWindow::apply_place() {
         gtk_layer_set_monitor(window_, monitor);
     gtk_layer_set_margin(window_, GTK_LAYER_SHELL_EDGE_LEFT, left);
     gtk_layer_set_margin(window_, GTK_LAYER_SHELL_EDGE_TOP, top);
-    layout_corner_ = {output->x + left, output->y + top};
+    pending_corner_ = {output->x + left, output->y + top};
+    if (!gtk_widget_get_mapped(GTK_WIDGET(window_))) layout_corner_ = pending_corner_;
     const int width = std::max(1, width_ / scale_), height = std::max(1, height_ / scale_);
     gtk_widget_set_size_request(GTK_WIDGET(window_), width, height);
     gtk_window_resize(window_, width, height);
@@ -130,10 +131,21 @@ void LayerLensWindow::apply_input_region() {
     }
 }
 
+void LayerLensWindow::on_after_paint(GdkFrameClock*, gpointer data) {
+    auto* self = static_cast<LayerLensWindow*>(data);
+    self->layout_corner_ = self->pending_corner_;
+}
+
 Result<void> LayerLensWindow::show() {
     apply_place();
     gtk_widget_show(GTK_WIDGET(window_));
     apply_input_region();
+    if (!frame_clock_) {
+        if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_))) {
+            frame_clock_ = gdk_window_get_frame_clock(gdk);
+            g_signal_connect(frame_clock_, "after-paint", G_CALLBACK(on_after_paint), this);
+        }
+    }
     return {};
 }
 

@@ -46,6 +46,7 @@ public:
 private:
     void apply_place();
     void apply_input_region();
+    static void on_after_paint(GdkFrameClock* clock, gpointer self);
 
     GtkWindow* window_ = nullptr;  // owned by GTK's toplevel list for the whole run
     WaylandDisplay& display_;
@@ -53,7 +54,12 @@ private:
     PhysicalPoint position_;
     int width_ = 0, height_ = 0;  // device pixels
     int scale_ = 1;
+    // Where the compositor has the lens, in layout coordinates, which its
+    // pointer events count from; the margins last set take effect with the
+    // surface's next commit, after the next paint.
     GdkPoint layout_corner_{};
+    GdkPoint pending_corner_{};
+    GdkFrameClock* frame_clock_ = nullptr;
     bool ignore_cursor_events_ = false;
 };
 
