@@ -61,12 +61,15 @@ class Program:
 
     def wait_line(self, prefix: str, timeout: float = harness.DEADLINE) -> str:
         def found():
-            for line in self.lines:
-                if line.startswith(prefix):
-                    return line
-            if self.process.poll() is not None:
+            exited = self.process.poll() is not None
+            if exited:
+                # Its last lines may still be on their way through the reader.
+                for reader in self._readers:
+                    reader.join(5)
+            line = next((line for line in self.lines if line.startswith(prefix)), None)
+            if line is None and exited:
                 raise AssertionError(f"exited with {self.process.returncode} before {prefix!r}:\n{self.stderr}")
-            return None
+            return line
         return harness.wait_until(found, timeout, f"a line starting with {prefix!r}")
 
     def result(self, timeout: float = harness.DEADLINE):

@@ -83,9 +83,10 @@ int main(int argc, char** argv) {
     text << file.rdbuf();
     // WebKit may report the load finished while the document is still
     // interactive, before the page's deferred module has run.
-    script_body = "if (document.readyState !== 'complete')\n"
-                  "  await new Promise((loaded) => window.addEventListener('load', loaded, {once: true}));\n" +
-                  text.str();
+    script_body =
+        "if (document.readyState !== 'complete')\n"
+        "  await new Promise((loaded) => window.addEventListener('load', loaded, {once: true}));\n" +
+        text.str();
 
     // The program's own start-up, with the probe's hooks on the web view.
     tessivar::gtk::run_lens_shell([](WebKitWebView* view) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "errors.hpp"
+#include "window_class.hpp"
 
 namespace tessivar::win32 {
 namespace {
@@ -21,8 +22,8 @@ Result<std::unique_ptr<EventLoop>> EventLoop::create() {
     window_class.lpfnWndProc = procedure;
     window_class.hInstance = instance;
     window_class.lpszClassName = class_name;
-    if (!RegisterClassExW(&window_class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        return std::unexpected(last_error("RegisterClassExW(event window)"));
+    if (auto registered = register_window_class(window_class, "event window"); !registered)
+        return std::unexpected(registered.error());
     // A hidden top-level window rather than a message-only one: only
     // top-level windows hear the TaskbarCreated broadcast.
     HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, class_name, L"Tessivar events", WS_POPUP, 0, 0, 0, 0, nullptr,
@@ -45,11 +46,7 @@ Error EventLoop::run() {
 }
 
 LRESULT CALLBACK EventLoop::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* loop = reinterpret_cast<EventLoop*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* loop = window_owner<EventLoop>(window, message, lparam);
     if (loop) {
         if (message == tray_message && loop->tray_handler_) {
             loop->tray_handler_(wparam, lparam);

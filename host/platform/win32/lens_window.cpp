@@ -9,6 +9,7 @@
 #include "icon.hpp"
 #include "log_file.hpp"
 #include "text.hpp"
+#include "window_class.hpp"
 
 namespace tessivar::win32 {
 namespace {
@@ -76,8 +77,8 @@ Result<std::unique_ptr<LensWindow>> LensWindow::create(const WindowDefinition& d
     window_class.hIconSm = lens->small_icon_.get();
     window_class.lpszClassName = class_name;
     // No background brush: the window has no background of its own.
-    if (!RegisterClassExW(&window_class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        return std::unexpected(last_error("RegisterClassExW(lens window)"));
+    if (auto registered = register_window_class(window_class, "lens window"); !registered)
+        return std::unexpected(registered.error());
 
     const std::wstring title = wide_from_utf8(definition.title);
     HWND window =
@@ -192,11 +193,7 @@ void LensWindow::defer(std::function<void()> task) {
 }
 
 LRESULT CALLBACK LensWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* lens = reinterpret_cast<LensWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* lens = window_owner<LensWindow>(window, message, lparam);
     switch (message) {
         case WM_SIZE:
             if (lens && lens->content_.fit) lens->content_.fit();

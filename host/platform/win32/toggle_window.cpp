@@ -3,6 +3,7 @@
 #include "errors.hpp"
 #include "host_config.hpp"
 #include "toggle_request.hpp"
+#include "window_class.hpp"
 
 namespace tessivar::win32 {
 namespace {
@@ -21,8 +22,8 @@ Result<std::unique_ptr<ToggleWindow>> ToggleWindow::create(std::function<void()>
     window_class.lpfnWndProc = procedure;
     window_class.hInstance = instance;
     window_class.lpszClassName = class_name;
-    if (!RegisterClassExW(&window_class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        return std::unexpected(last_error("RegisterClassExW(toggle window)"));
+    if (auto registered = register_window_class(window_class, "toggle window"); !registered)
+        return std::unexpected(registered.error());
     // Message-only: no broadcast reaches it, and it is found only by its class.
     HWND window = CreateWindowExW(0, class_name, L"Tessivar toggle", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
                                   toggle.get());
@@ -32,11 +33,7 @@ Result<std::unique_ptr<ToggleWindow>> ToggleWindow::create(std::function<void()>
 }
 
 LRESULT CALLBACK ToggleWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* toggle = reinterpret_cast<ToggleWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* toggle = window_owner<ToggleWindow>(window, message, lparam);
     if (message == toggle_message && toggle) {
         toggle->on_toggle_();
         return 0;
