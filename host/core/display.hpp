@@ -1,6 +1,7 @@
 #pragma once
 // What the core needs from the platform's display services. Implemented once
-// per platform (X11 + RandR, Win32); the core includes no platform header.
+// per display system (X11 + RandR, Wayland, Win32); the core includes no
+// platform header.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,6 +32,19 @@ struct FrameView {
     uint32_t width = 0;
     uint32_t height = 0;
     size_t stride = 0;  // bytes from one row to the next
+};
+
+// One display system's services. Where a build serves more than one (X11 and
+// Wayland on Linux), the start-up picks one and the functions below forward to
+// it; mirrors those functions one for one.
+class DisplayServices {
+public:
+    virtual ~DisplayServices() = default;
+    virtual ScreenPoint cursor_position() = 0;
+    virtual uint32_t monitor_index_at(ScreenPoint point) = 0;
+    virtual Result<std::vector<DisplayDescription>> list_displays() = 0;
+    virtual Result<FrameView> grab_display_area(const DisplayDescription& display, int32_t x, int32_t y, int32_t width,
+                                                int32_t height) = 0;
 };
 
 namespace platform {

@@ -1,8 +1,10 @@
 #pragma once
-// The X11 shell under a Wayland session: the hotkey grab and the screen
-// capture would only see Xwayland's windows, so the program refuses to start
-// unless the user asks for Xwayland explicitly.
-#include <optional>
+// Which display system the shell runs on. The X11 shell under a Wayland
+// session would grab the hotkey and capture only Xwayland's windows, so a
+// Wayland session gets the Wayland shell where its compositor offers the
+// layer shell, the X11 shell only when the user asks for Xwayland explicitly,
+// and a refusal otherwise.
+#include <expected>
 #include <string>
 #include <string_view>
 
@@ -19,10 +21,13 @@ using EnvironmentLookup = const char* (*)(const char* name);
 enum class LayerShell { unknown, offered, missing };
 using LayerShellProbe = LayerShell (*)();
 
-// The message to end with in a Wayland session (WAYLAND_DISPLAY set, or
-// XDG_SESSION_TYPE "wayland") without the opt-in; nothing otherwise. The
-// probe runs only in such a session.
-std::optional<std::string> wayland_session_refusal(
+enum class DisplaySystem { x11, wayland };
+
+// X11 outside a Wayland session (WAYLAND_DISPLAY set, or XDG_SESSION_TYPE
+// "wayland") and inside one with the opt-in; Wayland when its compositor
+// offers the layer shell; else the message to end with. The probe runs only
+// in a Wayland session without the opt-in.
+std::expected<DisplaySystem, std::string> choose_display_system(
     EnvironmentLookup lookup, LayerShellProbe probe = [] { return LayerShell::unknown; });
 
 }  // namespace tessivar

@@ -40,6 +40,7 @@ from typing import Callable, Iterator, Sequence
 
 __all__ = [
     "DEADLINE", "Background", "Xvfb", "XorgDummy", "Monitor", "openbox", "xcompmgr", "weston_xwayland", "sway_headless",
+    "sway_socket",
     "session_bus", "wait_until", "x_env", "selection_owner", "selection_claimed", "control_alt_key_held",
     "move_pointer",
     "test_pattern", "paint_root", "grab_screen", "read_png", "Png", "build_dir",
@@ -454,7 +455,8 @@ SWAY_UID = 1500
 def sway_headless(width: int = 1280, height: int = 800) -> Iterator[WaylandSession]:
     """sway, headless with software rendering, one output, no Xwayland
     (``display`` is empty); as SWAY_UID in a runtime directory of its own.
-    Clients running as root still connect."""
+    Clients running as root still connect; :func:`sway_socket` finds its IPC
+    socket for swaymsg and SWAYSOCK."""
     with tempfile.TemporaryDirectory(prefix="tessivar-sway-") as runtime:
         os.chown(runtime, SWAY_UID, SWAY_UID)
         os.chmod(runtime, 0o700)
@@ -474,6 +476,13 @@ def sway_headless(width: int = 1280, height: int = 800) -> Iterator[WaylandSessi
                 names = [name for name in os.listdir(runtime) if re.fullmatch(r"wayland-\d+", name)]
                 return names[0] if names else None
             yield WaylandSession(runtime, wait_until(socket, message="sway's Wayland socket"), "")
+
+
+def sway_socket(session: WaylandSession) -> str:
+    """The IPC socket of the sway running ``session``."""
+    def found() -> list[str]:
+        return [name for name in os.listdir(session.runtime_dir) if re.fullmatch(r"sway-ipc\..*\.sock", name)]
+    return os.path.join(session.runtime_dir, wait_until(found, message="sway's IPC socket")[0])
 
 
 @contextlib.contextmanager

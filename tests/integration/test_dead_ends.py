@@ -7,7 +7,6 @@ compositor), and the Wayland sessions it refuses to start in.
 import contextlib
 import os
 import subprocess
-import tempfile
 import unittest
 
 import harness
@@ -109,17 +108,6 @@ class WaylandTest(unittest.TestCase):
                         self.assertIn("X11 session", program.stderr)
                         self.assertIn("TESSIVAR_ALLOW_XWAYLAND=1", program.stderr)
                         self.assertFalse(os.path.exists(screenshot), "refused before any capture")
-
-    def test_a_compositor_with_the_layer_shell_is_refused_without_the_gnome_advice(self):
-        with harness.sway_headless() as session, tempfile.TemporaryDirectory(prefix="tessivar-sway-") as tmp:
-            env = {"PATH": "/usr/bin:/bin", "TMPDIR": tmp, "XDG_RUNTIME_DIR": tmp, "XDG_SESSION_TYPE": "wayland",
-                   "WAYLAND_DISPLAY": os.path.join(session.runtime_dir, session.wayland_display)}
-            with shell.Program([os.path.join(harness.build_dir(), "tessivar")], env) as program:
-                self.assertEqual(program.wait_exit(), 101, program.stderr)
-            self.assertIn(WAYLAND, program.stderr)
-            self.assertIn("X11 session", program.stderr)
-            self.assertNotIn(NO_LAYER_SHELL, program.stderr)
-            self.assertNotIn("GNOME", program.stderr)
 
     def test_asked_for_it_runs_on_xwayland(self):
         with harness.weston_xwayland() as session, shell.desktop(server=contextlib.nullcontext(session)) as desktop:

@@ -9,17 +9,20 @@
 
 namespace tessivar::gtk {
 
-Result<EventLoop> EventLoop::create(const HostConfig& config) {
+Result<EventLoop> EventLoop::create(const HostConfig& config, DisplaySystem display_system) {
     // Named before GTK starts, so every window's class says "Tessivar".
     g_set_prgname(std::string(config.package_name).c_str());
     g_set_application_name(std::string(config.product_name).c_str());
     gdk_set_program_class(std::string(config.product_name).c_str());
-    // Only X11: the hotkeys, the capture and the window placement speak Xlib,
-    // so GDK must never open a Wayland display, whatever GDK_BACKEND says.
-    gdk_set_allowed_backends("x11");
+    // Only the chosen system, whatever GDK_BACKEND says: the X11 shell's
+    // hotkeys, capture and placement speak Xlib, the Wayland shell's speak
+    // Wayland on GDK's connection.
+    const bool x11 = display_system == DisplaySystem::x11;
+    gdk_set_allowed_backends(x11 ? "x11" : "wayland");
     if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display");
-    // Ending signals and a lost display end the process from this loop.
-    end_on_x_connection_loss();
+    // Ending signals and a lost display end the process from this loop; GDK
+    // itself ends the process when it loses a Wayland display.
+    if (x11) end_on_x_connection_loss();
     end_on_signals();
     return EventLoop();
 }

@@ -7,6 +7,11 @@
 
 namespace tessivar::gtk {
 
+// What every GTK shell answers alike, on X11 and on Wayland.
+Result<void> open_with_default_handler(const std::string& address);
+Theme desktop_theme();
+std::string toolkit_version();
+
 class GtkShell final : public ShellPlatform {
 public:
     GtkShell(LensWindow& window, X11Hotkeys& hotkeys) : window_(window), hotkeys_(hotkeys) {}
@@ -26,9 +31,9 @@ public:
     Result<void> register_hotkey(uint32_t id, const Hotkey& hotkey) override { return hotkeys_.grab(id, hotkey); }
     void unregister_hotkey(uint32_t id) override { hotkeys_.release(id); }
 
-    Result<void> open_url(const std::string& address) override;
-    Theme theme() override;
-    std::string shell_version() override;
+    Result<void> open_url(const std::string& address) override { return open_with_default_handler(address); }
+    Theme theme() override { return desktop_theme(); }
+    std::string shell_version() override { return toolkit_version(); }
 
 private:
     LensWindow& window_;

@@ -1,9 +1,13 @@
 #include "lens_shell.hpp"
 
+#include <gdk/gdkwayland.h>
+
 #include <cstdlib>
+#include <string>
 
 #include "bridge.hpp"
 #include "desktop_checks.hpp"
+#include "display_choice.hpp"
 #include "event_loop.hpp"
 #include "fatal.hpp"
 #include "gtk_shell.hpp"
@@ -18,13 +22,14 @@
 #include "shell_startup.hpp"
 #include "toggle_service.hpp"
 #include "tray_indicator.hpp"
+#include "wayland_shell.hpp"
 #include "x11_hotkeys.hpp"
 
 namespace tessivar::gtk {
 namespace {
 
 [[noreturn]] void run_x11_shell(const HostConfig& config, const PageViewHook& on_page_view) {
-    auto loop = built(EventLoop::create(config));
+    auto loop = built(EventLoop::create(config, DisplaySystem::x11));
     auto tray = built(TrayIndicator::add(config));
     report_missing_tray_host(gdk_screen_get_default());
     report_missing_compositor(gdk_screen_get_default());
@@ -42,17 +47,45 @@ namespace {
     shell_failed(loop.run());
 }
 
+[[noreturn]] void run_wayland_shell(const HostConfig& config, const PageViewHook& on_page_view) {
+    auto loop = built(EventLoop::create(config, DisplaySystem::wayland));
+    auto outputs = built(wayland::Outputs::connect(gdk_wayland_display_get_wl_display(gdk_display_get_default())));
+    wayland::WaylandDisplay display(*outputs);
+    platform::use_display_services(display);
+    // The page's first request finds this picture; a failure here is fatal
+    // before any part of the shell is shown.
+    update_screenshot();
+    auto tray = built(TrayIndicator::add(config));
+    const auto pointer_seen = [&display](double x, double y) { display.pointer_seen(x, y); };
+    wayland::LayerLensWindow window(config.window, display, pointer_seen);
+    wayland::PointerCatchers catchers(pointer_seen);
+    const char* sway_socket = std::getenv("SWAYSOCK");
+    static wayland::SwayBindings bindings(sway_socket ? sway_socket : "");
+    also_undo_at_exit([]() noexcept { bindings.unbind_all(); });
+    WaylandShell shell(window, catchers, display, bindings);
+    Bridge bridge(shell, config);
+    gio::ToggleService toggle_service([&bridge] { bridge.on_toggle_request(); });
+    GtkWidget* view = built(create_page_view(config, bridge));
+    window.set_content(view);
+    reload_after_crash(WEBKIT_WEB_VIEW(view),
+                       [&bridge, &shell](std::string_view what_happened) { page_lost(bridge, shell, what_happened); });
+    if (on_page_view) on_page_view(WEBKIT_WEB_VIEW(view));
+    shell_failed(loop.run());
+}
+
 }  // namespace
 
 void run_lens_shell(const PageViewHook& on_page_view) {
     set_web_engine_environment();
-    // The X11 shell would only see Xwayland's windows; say so before touching any display.
+    // Chosen before touching any display: the X11 shell would only see Xwayland's windows.
     const auto environment = [](const char* name) -> const char* { return std::getenv(name); };
-    if (auto refusal = wayland_session_refusal(environment, wayland::probe_layer_shell)) fatal(*refusal);
+    const auto display_system = choose_display_system(environment, wayland::probe_layer_shell);
+    if (!display_system) fatal(display_system.error());
+    const HostConfig config;
+    if (*display_system == DisplaySystem::wayland) run_wayland_shell(config, on_page_view);
     // The page's first request finds this picture; a failure here is fatal
     // before any part of the shell exists.
     update_screenshot();
-    const HostConfig config;
     run_x11_shell(config, on_page_view);
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "fatal.hpp"
 #include "files.hpp"
@@ -59,6 +60,12 @@ void on_menu_item(GtkMenuItem* item, gpointer) {
 
 }  // namespace
 
+namespace {
+void (*undo_at_exit)() noexcept = nullptr;
+}  // namespace
+
+void also_undo_at_exit(void (*undo)() noexcept) { undo_at_exit = undo; }
+
 void remove_tray_icon_files() noexcept {
     auto& state = tray();
     if (!state.icon_path.empty()) unlink(state.icon_path.c_str());
@@ -96,6 +103,7 @@ TrayIndicator::~TrayIndicator() { platform::remove_tray_icons(); }
 namespace tessivar::platform {
 
 void remove_tray_icons() noexcept {
+    if (auto undo = std::exchange(gtk::undo_at_exit, nullptr)) undo();
     auto& state = gtk::tray();
     if (state.indicator) {
         // Dropping the indicator unregisters the item; flushing makes sure the

@@ -23,6 +23,11 @@ private:
     TrayIndicator() = default;
 };
 
+// Something else the process's ending undoes with the tray icon, on "Quit",
+// an ending signal or a fatal failure, none of which unwinds the stack. One
+// hook; a later call replaces it.
+void also_undo_at_exit(void (*undo)() noexcept);
+
 // Removes the icon's file and its private directory; touches neither X nor
 // D-Bus, so it is safe when the display is gone.
 void remove_tray_icon_files() noexcept;

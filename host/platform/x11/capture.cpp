@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "connection.hpp"
-#include "display.hpp"
+#include "x11_display.hpp"
 
-namespace tessivar::platform {
+namespace tessivar::x11 {
 namespace {
 
 struct ImageDestroyer {
@@ -200,4 +200,4 @@ Result<FrameView> grab_display_area(const DisplayDescription& display, int32_t x
     return grabber.grab(int(root_x), int(root_y), unsigned(width), unsigned(height));
 }
 
-}  // namespace tessivar::platform
+}  // namespace tessivar::x11

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "connection.hpp"
-#include "display.hpp"
 #include "monitor_geometry.hpp"
+#include "x11_display.hpp"
 
-namespace tessivar::platform {
+namespace tessivar::x11 {
 
 ScreenPoint cursor_position() {
     auto display = x11::connection();
@@ -56,4 +56,4 @@ Result<std::vector<DisplayDescription>> list_displays() {
     return displays;
 }
 
-}  // namespace tessivar::platform
+}  // namespace tessivar::x11

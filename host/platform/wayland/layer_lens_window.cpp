@@ -1,0 +1,186 @@
+#include "layer_lens_window.hpp"
+
+#include <gtk-layer-shell.h>
+
+#include <algorithm>
+
+namespace tessivar::wayland {
+namespace {
+
+gboolean clear_background(GtkWidget*, cairo_t* cairo, gpointer) {
+    cairo_save(cairo);
+    cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cairo);
+    cairo_restore(cairo);
+    return FALSE;
+}
+
+struct PointerReport {
+    std::function<GdkPoint()> corner;
+    PointerSeen seen;
+};
+
+gboolean on_pointer_event(GtkWidget*, GdkEvent* event, gpointer data) {
+    double x = 0, y = 0;
+    switch (event->type) {
+        case GDK_MOTION_NOTIFY:
+        case GDK_ENTER_NOTIFY:
+        case GDK_BUTTON_PRESS:
+        case GDK_SCROLL:
+            // On Wayland the "root" coordinates are those of the toplevel surface.
+            if (!gdk_event_get_root_coords(event, &x, &y)) return FALSE;
+            break;
+        default:
+            return FALSE;
+    }
+    const auto* report = static_cast<const PointerReport*>(data);
+    const GdkPoint corner = report->corner();
+    report->seen(corner.x + x, corner.y + y);
+    return FALSE;
+}
+
+}  // namespace
+
+void report_pointer(GtkWidget* widget, std::function<GdkPoint()> corner, PointerSeen seen) {
+    gtk_widget_add_events(widget, GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK | GDK_BUTTON_PRESS_MASK |
+                                      GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
+    g_signal_connect_data(
+        widget, "event", G_CALLBACK(on_pointer_event), new PointerReport{std::move(corner), std::move(seen)},
+        [](gpointer data, GClosure*) { delete static_cast<PointerReport*>(data); }, GConnectFlags(0));
+}
+
+GdkMonitor* gdk_monitor_of(const Output& output) {
+    GdkDisplay* display = gdk_display_get_default();
+    for (int i = 0, count = gdk_display_get_n_monitors(display); i < count; ++i) {
+        GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+        GdkRectangle geometry{};
+        gdk_monitor_get_geometry(monitor, &geometry);
+        if (geometry.x == output.x && geometry.y == output.y) return monitor;
+    }
+    return nullptr;
+}
+
+LayerLensWindow::LayerLensWindow(const WindowDefinition& definition, WaylandDisplay& display, PointerSeen pointer_seen)
+    : display_(display), pointer_seen_(std::move(pointer_seen)) {
+    window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_window_set_title(window_, std::string(definition.title).c_str());
+    gtk_layer_init_for_window(window_);
+    gtk_layer_set_namespace(window_, "tessivar-lens");
+    gtk_layer_set_layer(window_, GTK_LAYER_SHELL_LAYER_OVERLAY);
+    gtk_layer_set_anchor(window_, GTK_LAYER_SHELL_EDGE_LEFT, TRUE);
+    gtk_layer_set_anchor(window_, GTK_LAYER_SHELL_EDGE_TOP, TRUE);
+    gtk_layer_set_exclusive_zone(window_, -1);
+    // Keys reach the page as they do on X11, where showing activates the lens.
+    gtk_layer_set_keyboard_mode(window_, GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE);
+
+    GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window_));
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(window_), visual);
+    gtk_widget_set_app_paintable(GTK_WIDGET(window_), TRUE);
+    g_signal_connect(window_, "draw", G_CALLBACK(clear_background), nullptr);
+    report_pointer(
+        GTK_WIDGET(window_), [this] { return layout_corner_; }, pointer_seen_);
+
+    width_ = int(definition.initial_width);
+    height_ = int(definition.initial_height);
+    if (const Output* first = display_.output_at({0, 0})) {
+        scale_ = first->scale;
+        width_ *= scale_, height_ *= scale_;
+        const PhysicalPoint corner = display_.corner_of(*first);
+        position_ = {corner.x + (first->width - width_) / 2, corner.y + (first->height - height_) / 2};
+    }
+    apply_place();
+}
+
+void LayerLensWindow::set_content(GtkWidget* web_view) {
+    gtk_widget_set_size_request(web_view, 1, 1);
+    gtk_container_add(GTK_CONTAINER(window_), web_view);
+    gtk_widget_show(web_view);
+    report_pointer(
+        web_view, [this] { return layout_corner_; }, pointer_seen_);
+    gtk_widget_grab_focus(web_view);
+}
+
+const Output* LayerLensWindow::output() const { return display_.output_at({position_.x, position_.y}); }
+
+void LayerLensWindow::apply_place() {
+    const Output* output = this->output();
+    if (!output) return;
+    scale_ = output->scale;
+    const PhysicalPoint corner = display_.corner_of(*output);
+    const int left = (position_.x - corner.x) / scale_, top = (position_.y - corner.y) / scale_;
+    if (GdkMonitor* monitor = gdk_monitor_of(*output); monitor && gtk_layer_get_monitor(window_) != monitor)
+        gtk_layer_set_monitor(window_, monitor);
+    gtk_layer_set_margin(window_, GTK_LAYER_SHELL_EDGE_LEFT, left);
+    gtk_layer_set_margin(window_, GTK_LAYER_SHELL_EDGE_TOP, top);
+    pending_corner_ = {output->x + left, output->y + top};
+    if (!gtk_widget_get_mapped(GTK_WIDGET(window_))) layout_corner_ = pending_corner_;
+    const int width = std::max(1, width_ / scale_), height = std::max(1, height_ / scale_);
+    gtk_widget_set_size_request(GTK_WIDGET(window_), width, height);
+    gtk_window_resize(window_, width, height);
+}
+
+void LayerLensWindow::apply_input_region() {
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (!gdk) return;
+    if (ignore_cursor_events_) {
+        cairo_region_t* nothing = cairo_region_create();
+        gdk_window_input_shape_combine_region(gdk, nothing, 0, 0);
+        cairo_region_destroy(nothing);
+    } else {
+        gdk_window_input_shape_combine_region(gdk, nullptr, 0, 0);
+    }
+}
+
+void LayerLensWindow::on_after_paint(GdkFrameClock*, gpointer data) {
+    auto* self = static_cast<LayerLensWindow*>(data);
+    self->layout_corner_ = self->pending_corner_;
+}
+
+Result<void> LayerLensWindow::show() {
+    apply_place();
+    gtk_widget_show(GTK_WIDGET(window_));
+    apply_input_region();
+    if (!frame_clock_) {
+        if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_))) {
+            frame_clock_ = gdk_window_get_frame_clock(gdk);
+            g_signal_connect(frame_clock_, "after-paint", G_CALLBACK(on_after_paint), this);
+        }
+    }
+    return {};
+}
+
+Result<void> LayerLensWindow::hide() {
+    gtk_widget_hide(GTK_WIDGET(window_));
+    return {};
+}
+
+Result<void> LayerLensWindow::set_size(PhysicalSize size) {
+    width_ = std::max(1, int(size.width));
+    height_ = std::max(1, int(size.height));
+    apply_place();
+    return {};
+}
+
+Result<void> LayerLensWindow::set_position(PhysicalPoint position) {
+    // The page places the lens every frame, mostly where it already is.
+    if (position.x == position_.x && position.y == position_.y) return {};
+    position_ = position;
+    apply_place();
+    return {};
+}
+
+Result<void> LayerLensWindow::set_ignore_cursor_events(bool ignore) {
+    ignore_cursor_events_ = ignore;
+    apply_input_region();
+    return {};
+}
+
+WindowPlacement LayerLensWindow::placement() const {
+    const PhysicalPoint place = position_;
+    const PhysicalSize size{uint32_t(width_), uint32_t(height_)};
+    return {.inner_position = place, .outer_position = place, .inner_size = size, .outer_size = size};
+}
+
+WindowState LayerLensWindow::state() const { return {.visible = bool(gtk_widget_get_visible(GTK_WIDGET(window_)))}; }
+
+}  // namespace tessivar::wayland

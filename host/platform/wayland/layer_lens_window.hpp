@@ -1,0 +1,66 @@
+#pragma once
+// The lens window on Wayland: a small OVERLAY layer surface that the
+// compositor places on one output by its margins, the only way a Wayland
+// client puts a surface at a given place. Hidden by unmapping: a surface
+// parked off its output gets no frame callbacks, which stalls GTK's clock.
+#include <gtk/gtk.h>
+
+#include <functional>
+
+#include "host_config.hpp"
+#include "result.hpp"
+#include "shell_platform.hpp"
+#include "wayland_display.hpp"
+
+namespace tessivar::wayland {
+
+// A pointer event on one of our surfaces, in layout (logical) coordinates.
+using PointerSeen = std::function<void(double layout_x, double layout_y)>;
+
+// Sends every pointer event `widget` gets to `seen`, as `corner` (layout
+// coordinates of the surface's corner, asked at each event) plus its place.
+void report_pointer(GtkWidget* widget, std::function<GdkPoint()> corner, PointerSeen seen);
+
+// GDK's monitor at an output's layout place: GDK takes its geometry from xdg-output.
+GdkMonitor* gdk_monitor_of(const Output& output);
+
+class LayerLensWindow {
+public:
+    LayerLensWindow(const WindowDefinition& definition, WaylandDisplay& display, PointerSeen pointer_seen);
+    LayerLensWindow(const LayerLensWindow&) = delete;
+    LayerLensWindow& operator=(const LayerLensWindow&) = delete;
+
+    void set_content(GtkWidget* web_view);
+
+    Result<void> show();
+    Result<void> hide();
+    Result<void> set_size(PhysicalSize size);
+    Result<void> set_position(PhysicalPoint position);
+    Result<void> set_ignore_cursor_events(bool ignore);
+    WindowPlacement placement() const;
+    WindowState state() const;
+    int scale() const { return scale_; }
+    // The output the lens is on, or would be on when shown.
+    const Output* output() const;
+
+private:
+    void apply_place();
+    void apply_input_region();
+    static void on_after_paint(GdkFrameClock* clock, gpointer self);
+
+    GtkWindow* window_ = nullptr;  // owned by GTK's toplevel list for the whole run
+    WaylandDisplay& display_;
+    PointerSeen pointer_seen_;
+    PhysicalPoint position_;
+    int width_ = 0, height_ = 0;  // device pixels
+    int scale_ = 1;
+    // Where the compositor has the lens, in layout coordinates, which its
+    // pointer events count from; the margins last set take effect with the
+    // surface's next commit, after the next paint.
+    GdkPoint layout_corner_{};
+    GdkPoint pending_corner_{};
+    GdkFrameClock* frame_clock_ = nullptr;
+    bool ignore_cursor_events_ = false;
+};
+
+}  // namespace tessivar::wayland

@@ -1,0 +1,58 @@
+#include "pointer_catchers.hpp"
+
+#include <gtk-layer-shell.h>
+
+namespace tessivar::wayland {
+namespace {
+
+gboolean clear(GtkWidget*, cairo_t* cairo, gpointer) {
+    cairo_save(cairo);
+    cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cairo);
+    cairo_restore(cairo);
+    return TRUE;
+}
+
+GtkWidget* catcher_on(GdkMonitor* monitor, const PointerSeen& pointer_seen) {
+    GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_layer_init_for_window(window);
+    gtk_layer_set_namespace(window, "tessivar-pointer");
+    // The layer below the lens's: the lens keeps its own pointer input.
+    gtk_layer_set_layer(window, GTK_LAYER_SHELL_LAYER_TOP);
+    gtk_layer_set_monitor(window, monitor);
+    for (const auto edge :
+         {GTK_LAYER_SHELL_EDGE_LEFT, GTK_LAYER_SHELL_EDGE_RIGHT, GTK_LAYER_SHELL_EDGE_TOP, GTK_LAYER_SHELL_EDGE_BOTTOM})
+        gtk_layer_set_anchor(window, edge, TRUE);
+    gtk_layer_set_exclusive_zone(window, -1);
+    gtk_layer_set_keyboard_mode(window, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(GTK_WIDGET(window))))
+        gtk_widget_set_visual(GTK_WIDGET(window), visual);
+    gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
+    g_signal_connect(window, "draw", G_CALLBACK(clear), nullptr);
+    report_pointer(
+        GTK_WIDGET(window),
+        [monitor] {
+            GdkRectangle geometry{};
+            gdk_monitor_get_geometry(monitor, &geometry);
+            return GdkPoint{geometry.x, geometry.y};
+        },
+        pointer_seen);
+    gtk_widget_show(GTK_WIDGET(window));
+    return GTK_WIDGET(window);
+}
+
+}  // namespace
+
+void PointerCatchers::show() {
+    hide();
+    GdkDisplay* display = gdk_display_get_default();
+    for (int i = 0, count = gdk_display_get_n_monitors(display); i < count; ++i)
+        catchers_.push_back(catcher_on(gdk_display_get_monitor(display, i), pointer_seen_));
+}
+
+void PointerCatchers::hide() {
+    for (GtkWidget* catcher : catchers_) gtk_widget_destroy(catcher);
+    catchers_.clear();
+}
+
+}  // namespace tessivar::wayland

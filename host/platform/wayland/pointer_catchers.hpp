@@ -1,0 +1,30 @@
+#pragma once
+// While the lens is shown: one fullscreen, transparent layer surface per
+// output, under the lens, so that the pointer's place is known wherever it
+// goes. A Wayland client learns of the pointer only over its own surfaces; the
+// price is that clicks outside the lens are ours while it is shown.
+#include <gtk/gtk.h>
+
+#include <vector>
+
+#include "layer_lens_window.hpp"
+
+namespace tessivar::wayland {
+
+class PointerCatchers {
+public:
+    explicit PointerCatchers(PointerSeen pointer_seen) : pointer_seen_(std::move(pointer_seen)) {}
+    ~PointerCatchers() { hide(); }
+    PointerCatchers(const PointerCatchers&) = delete;
+    PointerCatchers& operator=(const PointerCatchers&) = delete;
+
+    // One catcher on each output there is now.
+    void show();
+    void hide();
+
+private:
+    PointerSeen pointer_seen_;
+    std::vector<GtkWidget*> catchers_;
+};
+
+}  // namespace tessivar::wayland

@@ -1,0 +1,91 @@
+#include "wayland_display.hpp"
+
+#include <cmath>
+
+#include "monitor_geometry.hpp"
+
+namespace tessivar::wayland {
+
+ScreenPoint WaylandDisplay::origin() const {
+    const auto& list = outputs_.list();
+    return list.empty() ? ScreenPoint{} : ScreenPoint{list.front()->x, list.front()->y};
+}
+
+PhysicalPoint WaylandDisplay::corner_of(const Output& output) {
+    const ScreenPoint o = origin();
+    return {output.x - o.x, output.y - o.y};
+}
+
+void WaylandDisplay::pointer_seen(double layout_x, double layout_y) {
+    outputs_.refresh();
+    for (const auto& output : outputs_.list()) {
+        const double local_x = layout_x - output->x, local_y = layout_y - output->y;
+        if (local_x < 0 || local_y < 0 || local_x >= output->logical_width || local_y >= output->logical_height)
+            continue;
+        const PhysicalPoint corner = corner_of(*output);
+        cursor_ = {corner.x + int32_t(std::floor(local_x * output->scale)),
+                   corner.y + int32_t(std::floor(local_y * output->scale))};
+        return;
+    }
+    const ScreenPoint o = origin();
+    cursor_ = {int32_t(std::floor(layout_x)) - o.x, int32_t(std::floor(layout_y)) - o.y};
+}
+
+const Output* WaylandDisplay::output_at(ScreenPoint point) {
+    outputs_.refresh();
+    const auto& list = outputs_.list();
+    std::vector<ScreenRect> rects;
+    for (const auto& output : list) {
+        const PhysicalPoint corner = corner_of(*output);
+        rects.push_back({corner.x, corner.y, output->width, output->height});
+    }
+    const size_t index = nearest_rect(rects, point.x, point.y);
+    return index < list.size() ? list[index].get() : nullptr;
+}
+
+uint32_t WaylandDisplay::monitor_index_at(ScreenPoint point) {
+    const Output* found = output_at(point);
+    const auto& list = outputs_.list();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == found) return uint32_t(i);
+    return uint32_t(list.size());
+}
+
+Result<std::vector<DisplayDescription>> WaylandDisplay::list_displays() {
+    outputs_.refresh();
+    std::vector<DisplayDescription> displays;
+    // The reported size is the device size: a Wayland client gets every pixel.
+    for (const auto& output : outputs_.list())
+        displays.push_back({output->name, uint32_t(output->width), uint32_t(output->height), 1.0f});
+    return displays;
+}
+
+Result<FrameView> WaylandDisplay::grab_display_area(const DisplayDescription& display, int32_t x, int32_t y,
+                                                    int32_t width, int32_t height) {
+    outputs_.refresh();
+    for (const auto& output : outputs_.list()) {
+        if (output->name != display.device_name) continue;
+        auto frame = screencopy_.capture(*output);
+        if (!frame) return frame;
+        if (x < 0 || y < 0 || width <= 0 || height <= 0 || int64_t(x) + width > frame->width ||
+            int64_t(y) + height > frame->height)
+            return fail("the area lies outside " + display.device_name);
+        return FrameView{frame->pixels + size_t(y) * frame->stride + size_t(x) * 4, uint32_t(width), uint32_t(height),
+                         frame->stride};
+    }
+    return fail("no output named " + display.device_name);
+}
+
+std::vector<MonitorInfo> WaylandDisplay::monitors() {
+    outputs_.refresh();
+    std::vector<MonitorInfo> monitors;
+    for (const auto& output : outputs_.list())
+        monitors.push_back({output->name,
+                            corner_of(*output),
+                            {uint32_t(output->width), uint32_t(output->height)},
+                            double(output->scale),
+                            monitors.empty()});
+    return monitors;
+}
+
+}  // namespace tessivar::wayland

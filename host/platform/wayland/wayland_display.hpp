@@ -1,0 +1,42 @@
+#pragma once
+// The display services of a Wayland session. A client sees the pointer only
+// over its own surfaces, so the position is the last one our surfaces saw.
+// Virtual-screen coordinates: each output keeps its layout place (xdg-output,
+// relative to the first output's corner) and counts device pixels from there,
+// which is exact on every output of integer scale.
+#include <optional>
+
+#include "outputs.hpp"
+#include "screencopy.hpp"
+#include "shell_platform.hpp"
+
+namespace tessivar::wayland {
+
+class WaylandDisplay final : public DisplayServices {
+public:
+    explicit WaylandDisplay(Outputs& outputs) : outputs_(outputs), screencopy_(outputs) {}
+
+    // A pointer event at layout (logical) coordinates.
+    void pointer_seen(double layout_x, double layout_y);
+
+    ScreenPoint cursor_position() override { return cursor_; }
+    uint32_t monitor_index_at(ScreenPoint point) override;
+    Result<std::vector<DisplayDescription>> list_displays() override;
+    Result<FrameView> grab_display_area(const DisplayDescription& display, int32_t x, int32_t y, int32_t width,
+                                        int32_t height) override;
+
+    std::vector<MonitorInfo> monitors();
+    // The output holding `point`, else the nearest one.
+    const Output* output_at(ScreenPoint point);
+    // The virtual-screen place of an output's corner.
+    PhysicalPoint corner_of(const Output& output);
+
+private:
+    ScreenPoint origin() const;
+
+    Outputs& outputs_;
+    Screencopy screencopy_;
+    ScreenPoint cursor_;
+};
+
+}  // namespace tessivar::wayland

@@ -1,0 +1,179 @@
+"""The whole program on sway, headless: the Wayland shell's lens driven by a
+virtual pointer, `tessivar --toggle` and sway's own binding, its pixels read
+back through screencopy (grim)."""
+
+from __future__ import annotations
+
+import contextlib
+import os
+import struct
+import subprocess
+import tempfile
+import time
+import unittest
+import zlib
+
+import harness
+from harness import shell
+from harness.lens import differing_pixels, grid, unmagnified
+
+# Large enough for the lens at the top zoom, 1296x648.
+WIDTH, HEIGHT = 1600, 900
+LENS = (256, 128)
+TOP_ZOOM = 5.0625
+
+
+def write_png(path: str, width: int, height: int, rgb: bytes) -> None:
+    rows = b"".join(b"\0" + rgb[y * width * 3:(y + 1) * width * 3] for y in range(height))
+    def chunk(kind: bytes, body: bytes) -> bytes:
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    with open(path, "wb") as file:
+        file.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                   chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def lens_rect(grab: harness.Png, wallpaper: harness.Png) -> tuple[int, int, int, int] | None:
+    """The bounding box of what differs from ``wallpaper``: the lens over it."""
+    row = grab.width * 4
+    rows = [y for y in range(grab.height) if grab.rgba[y * row:(y + 1) * row] != wallpaper.rgba[y * row:(y + 1) * row]]
+    if not rows:
+        return None
+    # The middle row: clear of the rounded corners.
+    middle = rows[len(rows) // 2]
+    xs = [x for x in range(grab.width) if grab.pixel(x, middle) != wallpaper.pixel(x, middle)]
+    return xs[0], rows[0], xs[-1] - xs[0] + 1, rows[-1] - rows[0] + 1
+
+
+class Pointer:
+    """Our virtual pointer, alive for the whole test."""
+
+    def __init__(self, env: dict[str, str]):
+        self.process = subprocess.Popen([os.path.join(harness.build_dir(), "probes", "virtual_pointer"),
+                                         str(WIDTH), str(HEIGHT)], env=env, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True)
+        assert self.process.stdout.readline().strip() == "ready"
+
+    def send(self, command: str) -> None:
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+        assert self.process.stdout.readline().strip() == "ok", command
+
+    def close(self) -> None:
+        self.process.stdin.close()
+        self.process.wait(timeout=harness.DEADLINE)
+        self.process.stdout.close()
+
+
+class SwayLensTest(unittest.TestCase):
+    def setUp(self):
+        stack = contextlib.ExitStack()
+        self.addCleanup(stack.close)
+        session = stack.enter_context(harness.sway_headless(WIDTH, HEIGHT))
+        self.tmp = stack.enter_context(tempfile.TemporaryDirectory(prefix="tessivar-sway-"))
+        os.chmod(self.tmp, 0o755)
+        self.sock = harness.sway_socket(session)
+        self.env = {"PATH": "/usr/bin:/bin", "TMPDIR": self.tmp, "XDG_RUNTIME_DIR": self.tmp, "HOME": self.tmp,
+                    "XDG_SESSION_TYPE": "wayland", "SWAYSOCK": self.sock,
+                    "WAYLAND_DISPLAY": os.path.join(session.runtime_dir, session.wayland_display),
+                    "DBUS_SESSION_BUS_ADDRESS": stack.enter_context(harness.session_bus())}
+        # The headless cursor is drawn into every capture: hidden once the pointer rests.
+        self.sway("seat * hide_cursor 100")
+        self.pointer = Pointer(self.env)
+        self.addCleanup(self.pointer.close)
+
+    def sway(self, command: str) -> None:
+        subprocess.run(["swaymsg", "-s", self.sock, command], check=True, capture_output=True)
+
+    def wallpaper(self, seed: int) -> harness.Png:
+        """Shows test pattern ``seed`` as sway's background; the screen once it shows."""
+        path = os.path.join(self.tmp, f"wallpaper-{seed}.png")
+        _, _, rgb = harness.test_pattern(WIDTH, HEIGHT, seed)
+        write_png(path, WIDTH, HEIGHT, rgb)
+        os.chmod(path, 0o644)
+        self.sway(f"output HEADLESS-1 bg {path} stretch")
+        expected = harness.read_png(path)
+        harness.wait_until(lambda: self.grab().pixel(5, 5) == expected.pixel(5, 5), message=f"wallpaper {seed}")
+        return expected
+
+    def grab(self) -> harness.Png:
+        path = os.path.join(self.tmp, "grab.png")
+        subprocess.run(["grim", path], env=self.env, check=True)
+        return harness.read_png(path)
+
+    def lens_place(self, cursor) -> tuple[int, int, int, int]:
+        x = min(max(cursor[0] - LENS[0] // 2, 0), WIDTH - LENS[0])
+        y = min(max(cursor[1] - LENS[1] // 2, 0), HEIGHT - LENS[1])
+        return x, y, *LENS
+
+    def shows(self, picture: harness.Png, cursor, zoom: float, wallpaper: harness.Png) -> bool:
+        """The lens, found where the screen differs from ``wallpaper``, is
+        ``zoom`` times its size and shows ``picture`` magnified about ``cursor``."""
+        grab = self.grab()
+        rect = lens_rect(grab, wallpaper)
+        if not rect or (rect[2], rect[3]) != (round(LENS[0] * zoom), round(LENS[1] * zoom)):
+            return False
+        return not unmagnified(grab, picture, rect, cursor, zoom, grid(*rect[2:]))
+
+    def wait_shows(self, picture, cursor, zoom, wallpaper, message):
+        harness.wait_until(lambda: self.shows(picture, cursor, zoom, wallpaper), message=message)
+
+    def toggle(self) -> subprocess.CompletedProcess:
+        return subprocess.run([os.path.join(harness.build_dir(), "tessivar"), "--toggle"], env=self.env,
+                              capture_output=True, text=True, timeout=harness.DEADLINE)
+
+    def lens_drawn(self, wallpaper: harness.Png, cursor) -> bool:
+        """Something other than the wallpaper shows where the lens belongs (its ring)."""
+        return bool(differing_pixels(self.grab(), wallpaper, self.lens_place(cursor)))
+
+    def test_the_lens_story_on_sway(self):
+        old = self.wallpaper(0)
+        cursor = (500, 400)
+        self.pointer.send(f"move {cursor[0]} {cursor[1]}")
+        with shell.Program([os.path.join(harness.build_dir(), "tessivar")], self.env):
+            # A toggle acts once the page has registered its hotkey, and none
+            # comes before: asked again until the lens shows.
+            def toggled_on():
+                if self.toggle().returncode != 0:  # not running yet
+                    return False
+                with contextlib.suppress(TimeoutError):
+                    return harness.wait_until(lambda: self.lens_drawn(old, cursor), timeout=5)
+            harness.wait_until(toggled_on, message="the lens shown by tessivar --toggle")
+            # At the pointer, the picture taken at the toggle, pixel for pixel.
+            new = self.wallpaper(1)
+            self.wait_shows(old, cursor, 1.0, new, "the lens at the pointer at zoom 1")
+
+            cursor = (900, 300)
+            self.pointer.send(f"move {cursor[0]} {cursor[1]}")
+            self.wait_shows(old, cursor, 1.0, new, "the lens following the pointer")
+
+            # sway gives a resting pointer to the surface that came under it
+            # only at its next motion, as a hand on the mouse makes at once.
+            self.pointer.send(f"move {cursor[0]} {cursor[1]}")
+            for _ in range(20):
+                self.pointer.send("wheel -1")
+            self.wait_shows(old, cursor, TOP_ZOOM, new, "the top zoom")
+
+            # A click freezes the lens. A frame requested before the click may
+            # still take one step, then none: the pointer moves, the lens stays.
+            # Both moves stay over the lens, so the cursor sway draws into the
+            # picture never widens the lens's outline.
+            self.pointer.send("click")
+            self.pointer.send(f"move {cursor[0] - 50} {cursor[1] + 20}")
+            last = [None]
+            def settled():
+                rect, last[0] = lens_rect(self.grab(), new), lens_rect(self.grab(), new)
+                return rect if rect == last[0] else None
+            frozen = harness.wait_until(settled, message="the frozen lens settled")
+            self.pointer.send(f"move {cursor[0] - 40} {cursor[1] + 30}")
+            deadline = time.monotonic() + 1.0
+            while time.monotonic() < deadline:
+                self.assertEqual(lens_rect(self.grab(), new), frozen, "the frozen lens moved")
+
+            done = self.toggle()
+            self.assertEqual(done.returncode, 0, done.stderr)
+            harness.wait_until(lambda: not differing_pixels(self.grab(), new, (0, 0, WIDTH, HEIGHT)),
+                               message="the lens hidden")
+
+
+if __name__ == "__main__":
+    unittest.main()
