@@ -8,6 +8,12 @@ stands in for the runtime's message channel exactly as WebView2 delivers it:
 ``postMessage`` takes an object, ``message`` events carry the parsed JSON as
 ``data``. The test plays the window: the viewport follows the sizes the page
 asks the host for, and the device scale factor is the monitor's.
+
+When the host hides the window, the Windows glue lowers the runtime's memory
+usage target (MemoryUsageTargetLevel LOW), which WebView2 documents as
+releasing memory the way a low-memory situation does. Headless Chromium has
+no such setting; the closest it has is a critical memory-pressure signal,
+sent in its place.
 """
 
 import base64
@@ -103,8 +109,9 @@ class Driver:
 class ChromiumPage:
     """One headless Chromium showing the page, and the driver behind it."""
 
-    def __init__(self, scale: float = 1.0, monitor: tuple[int, int] = (1920, 1080)):
+    def __init__(self, scale: float = 1.0, monitor: tuple[int, int] = (1920, 1080), low_memory_when_hidden=True):
         self.tmp = tempfile.mkdtemp(prefix="tessivar-chromium-")
+        self.low_memory_when_hidden = low_memory_when_hidden
         self.scale = scale
         self.monitor = monitor
         self.driver = Driver()
@@ -155,13 +162,15 @@ class ChromiumPage:
         targets = self.call("Target.getTargets")["targetInfos"]
         page = next(t for t in targets if t["type"] == "page")
         self.session = self.call("Target.attachToTarget", targetId=page["targetId"], flatten=True)["sessionId"]
+        # Each answered before the navigation: the page's new renderer only
+        # inherits what the blank page's renderer has already taken in.
         for domain in ("Page.enable", "Runtime.enable", "Log.enable"):
-            self.send(domain)
-        self.send("Fetch.enable", patterns=[{"urlPattern": "*"}])
-        self.send("Runtime.addBinding", name="__tessivarPost")
-        self.send("Runtime.addBinding", name="__tessivarViolation")
-        self.send("Page.addScriptToEvaluateOnNewDocument", source=CHANNEL_SCRIPT)
-        self.send("Emulation.setFocusEmulationEnabled", enabled=True)
+            self.call(domain)
+        self.call("Fetch.enable", patterns=[{"urlPattern": "*"}])
+        self.call("Runtime.addBinding", name="__tessivarPost")
+        self.call("Runtime.addBinding", name="__tessivarViolation")
+        self.call("Page.addScriptToEvaluateOnNewDocument", source=CHANNEL_SCRIPT)
+        self.call("Emulation.setFocusEmulationEnabled", enabled=True)
         self._fit()
         # The host's start-up capture, which the page's first request finds.
         self.picture(*self.monitor, seed=0)
@@ -295,10 +304,10 @@ class ChromiumPage:
         elif method == "Runtime.exceptionThrown":
             self.problems.append("exception: " + json.dumps(params["exceptionDetails"])[:500])
         elif method == "Inspector.targetCrashed":
-            # Headless Chromium on this machine loses the renderer of the
-            # first navigation now and then, before any script ran, and the
-            # renderer it starts instead has no bindings: the browser is
-            # started afresh. Afterwards a crash is the page's.
+            # A lost first renderer starts the browser afresh; afterwards a
+            # crash is the page's. (Under load, set-up commands still on
+            # their way when the navigation swapped renderers lost about one
+            # start in three, before they were answered first.)
             if not self.booted:
                 raise RendererLost()
             self.problems.append("the renderer crashed")
@@ -311,6 +320,8 @@ class ChromiumPage:
         for event in answer["events"]:
             self.deliver(event)
         for call in answer["calls"]:
+            if call == "hide" and self.low_memory_when_hidden:
+                self.send("Memory.simulatePressureNotification", level="critical")
             if call.startswith("size "):
                 width, height = (int(n) for n in call.split()[1].split("x"))
                 if (width, height) != self.size:

@@ -1,13 +1,15 @@
 """The page in Chromium, the engine of the Windows web view, answered by the
 Windows host's core: the lens story pixel for pixel, the wheel as Windows
-sends it, the hold combination from Windows key events, and nothing refused
-or broken on the way."""
+sends it, the hold combination from Windows key events, the renderer's memory
+over toggles that each bring a fresh picture, and nothing refused or broken
+on the way."""
 
 import os
 import unittest
 
 import harness
 from chromium_page import ChromiumPage, chromium_program
+from harness.processes import process_tree
 
 MONITOR = (1280, 720)
 CURSOR = (400, 300)
@@ -18,6 +20,40 @@ NOTCH = -100
 
 # Input.dispatchKeyEvent modifiers.
 SHIFT, CTRL = 8, 2
+
+# Each toggle decodes a fresh 4K picture (32 MiB). A renderer that keeps them
+# grows by about that much a toggle (+150 % over 8 toggles, measured); one
+# that lets them go when the window hides stays within a few MiB.
+MEMORY_PICTURE = (3840, 2160)
+MEMORY_TOGGLES = 8
+MEMORY_GROWTH_LIMIT = 0.5
+
+
+def renderer_pss_mib(page):
+    """The renderers' proportional set size once two samples half a second
+    apart agree within 2 MiB (released memory leaves in steps)."""
+    def sample():
+        total = 0
+        for pid in process_tree(page.browser.pid)[1:]:
+            try:
+                with open(f"/proc/{pid}/cmdline") as f:
+                    if "--type=renderer" not in f.read():
+                        continue
+                with open(f"/proc/{pid}/smaps_rollup") as f:
+                    total += next(int(line.split()[1]) for line in f if line.startswith("Pss:"))
+            except OSError:
+                continue
+        return total / 1024
+
+    previous = [sample()]
+
+    def settled():
+        page.settle(0.5)  # the sampling interval
+        current = sample()
+        agreed = abs(current - previous[0]) <= 2
+        previous[0] = current
+        return current if agreed else None
+    return page.wait_until(settled, "the renderer's memory to settle")
 
 
 def grid(width, height, margin, steps=9):
@@ -163,6 +199,25 @@ class PageOnChromiumTest(unittest.TestCase):
                 keys.up("Control", "ControlLeft", 17)
                 self.assertTrue(page.visible(), "the window stays shown, emptied")
                 self.finish(page)
+
+    def test_toggles_with_a_fresh_picture_each_leave_the_renderer_as_it_was(self):
+        page = ChromiumPage(monitor=MEMORY_PICTURE)
+        self.addCleanup(page.close)
+        sizes = []
+        for number in range(1, MEMORY_TOGGLES + 1):
+            page.picture(*MEMORY_PICTURE, seed=number)
+            page.press_hotkey()
+            page.wait_until(page.visible, "the lens to show")
+            page.wait_until(lambda: page.evaluate(
+                "document.querySelector('.wrapper').style.opacity !== '0'"), "the fresh picture to show")
+            page.press_hotkey()
+            page.wait_until(lambda: not page.visible(), "the lens to hide")
+            if number in (1, MEMORY_TOGGLES):
+                sizes.append(renderer_pss_mib(page))
+        first, last = sizes
+        self.assertLess((last - first) / first, MEMORY_GROWTH_LIMIT,
+                        f"renderer {first:.1f} MiB after the first toggle, {last:.1f} after {MEMORY_TOGGLES}")
+        self.finish(page)
 
     def test_a_refused_service_is_refused(self):
         page = self.open()

@@ -3,7 +3,8 @@
 
 The SDK header is not part of the repository; TESSIVAR_WEBVIEW2_SDK names a
 folder that holds it (build/native/include of the Microsoft.Web.WebView2
-package). Without it, or without the mingw-w64 compiler, the check reports
+package, 1.0.1823.32 or later: the program declares ICoreWebView2_19).
+Without it, or without the mingw-w64 compiler, the check reports
 itself skipped (exit 77).
 """
 import os

@@ -27,6 +27,18 @@ namespace wv2 = tessivar::wv2;
     }
 TESSIVAR_WV2_INTERFACES(CHECK_INTERFACE)
 
+// Declared by hand: its own two slots after the inherited block.
+namespace check_ICoreWebView2_19 {
+using Ours = wv2::ICoreWebView2_19Vtbl;
+using Theirs = ::ICoreWebView2_19Vtbl;
+CHECK_SLOT(QueryInterface)
+CHECK_SLOT(Release)
+CHECK_SLOT(get_MemoryUsageTargetLevel)
+CHECK_SLOT(put_MemoryUsageTargetLevel)
+static_assert(sizeof(Ours) <= sizeof(Theirs), "ICoreWebView2_19 declares more slots than the SDK");
+static_assert(wv2::same_iid(wv2::IID_ICoreWebView2_19, wv2::iid(sdk_iid::ICoreWebView2_19)), "IID of ICoreWebView2_19");
+}  // namespace check_ICoreWebView2_19
+
 // The runtime calls every slot of the handlers the program implements.
 #define CHECK_COMPLETE(name) static_assert(sizeof(wv2::name##Vtbl) == sizeof(::name##Vtbl), #name " is incomplete");
 CHECK_COMPLETE(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler)
@@ -49,6 +61,9 @@ static_assert(sizeof(wv2::WebResourceContext) == sizeof(::COREWEBVIEW2_WEB_RESOU
 static_assert(int(wv2::WebResourceContext::all) == COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
 static_assert(sizeof(wv2::MoveFocusReason) == sizeof(::COREWEBVIEW2_MOVE_FOCUS_REASON));
 static_assert(int(wv2::MoveFocusReason::programmatic) == COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+static_assert(sizeof(wv2::MemoryUsageTargetLevel) == sizeof(::COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL));
+static_assert(int(wv2::MemoryUsageTargetLevel::normal) == COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL_NORMAL);
+static_assert(int(wv2::MemoryUsageTargetLevel::low) == COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL_LOW);
 static_assert(sizeof(wv2::ProcessFailedKind) == sizeof(::COREWEBVIEW2_PROCESS_FAILED_KIND));
 static_assert(int(wv2::ProcessFailedKind::browser_process_exited) ==
               COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);

@@ -267,8 +267,12 @@ class WebViewShell(OnFakeRuntime):
         self.assertEqual(self.runtime.wait_for(lambda l: "focus" in l, "the focus")["focus"], "FakeWebView2Browser")
         visible = [l["value"] for l in self.runtime.calls("Controller.put_IsVisible")]
         self.assertEqual(visible[-1], True)
+        # Hidden, the browser is asked to use little memory; shown, as usual.
+        memory = "CoreWebView2_19.put_MemoryUsageTargetLevel"
+        self.assertEqual(self.runtime.calls(memory)[-1]["level"], 0)  # NORMAL
         self.app.reply(self.app.send({"service": "window", "op": "hide", "args": {}}))
         self.assertEqual([l["value"] for l in self.runtime.calls("Controller.put_IsVisible")][-1], False)
+        self.assertEqual(self.runtime.calls(memory)[-1]["level"], 1)  # LOW
 
     def test_a_hotkey_press_comes_down_the_message_channel(self):
         subprocess.run(["xset", "r", "off"], env=self.x.env, check=True)  # Wine ignores MOD_NOREPEAT

@@ -207,6 +207,27 @@ TESSIVAR_WV2_INTERFACES(TESSIVAR_WV2_DECLARE)
 #undef TESSIVAR_WV2_USED_ENTRY
 #undef TESSIVAR_WV2_SKIP_ENTRY
 
+// ICoreWebView2_19 extends sixteen generations of ICoreWebView2, and the
+// program calls only its own two slots (runtime 1.0.1823.32 and later): the
+// inherited ones are stepped over as one block rather than named here.
+enum class MemoryUsageTargetLevel : int32_t { normal = 0, low = 1 };
+struct ICoreWebView2_19;
+inline constexpr GUID IID_ICoreWebView2_19 = iid("6921F954-79B0-437F-A997-C85811897C68");
+template <>
+constexpr GUID iid_of<ICoreWebView2_19> = IID_ICoreWebView2_19;
+struct ICoreWebView2_19Vtbl {
+    using Self = ICoreWebView2_19;
+    HRESULT(STDMETHODCALLTYPE* QueryInterface)(Self*, REFIID, void**);
+    ULONG(STDMETHODCALLTYPE* AddRef)(Self*);
+    ULONG(STDMETHODCALLTYPE* Release)(Self*);
+    void* inherited[116];  // ICoreWebView2 to ICoreWebView2_18
+    HRESULT(STDMETHODCALLTYPE* get_MemoryUsageTargetLevel)(Self*, MemoryUsageTargetLevel* level);
+    HRESULT(STDMETHODCALLTYPE* put_MemoryUsageTargetLevel)(Self*, MemoryUsageTargetLevel level);
+};
+struct ICoreWebView2_19 {
+    const ICoreWebView2_19Vtbl* lpVtbl;
+};
+
 // The runtime's documented loader export (WebView2Loader.dll), and the
 // runtime's own entry point that loaders call (EmbeddedBrowserWebView.dll).
 using CreateEnvironmentWithOptions = HRESULT(STDMETHODCALLTYPE*)(

@@ -250,6 +250,12 @@ void WebView2Page::focus() {
 
 void WebView2Page::set_visible(bool visible) {
     parts_.controller->put_IsVisible(parts_.controller.get(), visible ? TRUE : FALSE);
+    // Each toggle decodes a fresh screenshot, and the renderer keeps the decoded
+    // ones until memory runs low: hidden, the lens asks it to let them go now.
+    // A runtime older than the interface keeps them.
+    if (auto memory = parts_.web_view.query<wv2::ICoreWebView2_19>())
+        memory->put_MemoryUsageTargetLevel(
+            memory.get(), visible ? wv2::MemoryUsageTargetLevel::normal : wv2::MemoryUsageTargetLevel::low);
 }
 
 void WebView2Page::reload() { parts_.web_view->Reload(parts_.web_view.get()); }

@@ -5,7 +5,8 @@
 // TESSIVAR_FAKE_WEBVIEW2_LOG, and plays what the test appends to the file
 // named by TESSIVAR_FAKE_WEBVIEW2_ACTIONS (one JSON object a line).
 //
-// Slots and IIDs are numbers read from the SDK header (1.0.1462.37), written
+// Slots and IIDs are numbers read from the SDK header (1.0.1462.37; those of
+// ICoreWebView2_19, new in 1.0.1823.32, from the SDK's .NET interop), written
 // here as plain tables: this file shares nothing with the program's own
 // declarations, so a wrong slot there shows up as a wrong call here.
 #include <objidl.h>
@@ -82,6 +83,7 @@ const GUID iid_controller_completed = guid(L"{6C4819F3-C9B7-4260-8127-C9F5BDE7F6
 const GUID iid_controller = guid(L"{4D00C0D1-9434-4EB6-8078-8697A560334F}");
 const GUID iid_controller2 = guid(L"{C979903E-D4CA-4228-92EB-47EE3FA96EAB}");
 const GUID iid_web_view = guid(L"{76ECEACB-0462-4D94-AC83-423A6793775E}");
+const GUID iid_web_view_19 = guid(L"{6921F954-79B0-437F-A997-C85811897C68}");
 const GUID iid_settings[] = {
     guid(L"{E562E4F0-D7FA-43AC-8D71-C05150499F00}"), guid(L"{EE9A0F68-F46C-4E32-AC23-EF8CAC224D2A}"),
     guid(L"{FDB5AB74-AF33-4854-84F0-0A631DEB5EBA}"), guid(L"{CB56846C-4168-4D53-B04F-03B6D6796FF2}"),
@@ -185,7 +187,7 @@ Slots unexpected_slots(std::integer_sequence<int, Slot...>) {
 }
 // A table of `count` slots: IUnknown, then `used` at their slot numbers.
 Slots slots(int count, std::initializer_list<std::pair<int, void*>> used) {
-    Slots table = unexpected_slots(std::make_integer_sequence<int, 64>());
+    Slots table = unexpected_slots(std::make_integer_sequence<int, 121>());
     table.resize(count);
     table[0] = reinterpret_cast<void*>(&object_query);
     table[1] = reinterpret_cast<void*>(&object_add_ref);
@@ -530,28 +532,45 @@ HRESULT STDMETHODCALLTYPE web_view_add_filter(void* pointer, LPCWSTR uri, int co
     return S_OK;
 }
 
-Slots web_view_table = slots(61, {
-                                     {3, fn(&web_view_get_settings)},
-                                     {5, fn(&web_view_navigate)},
-                                     {7, fn(&web_view_add<navigation_starting>)},
-                                     {8, fn(&web_view_remove<navigation_starting>)},
-                                     {15, fn(&web_view_add<navigation_completed>)},
-                                     {16, fn(&web_view_remove<navigation_completed>)},
-                                     {25, fn(&web_view_add<process_failed>)},
-                                     {26, fn(&web_view_remove<process_failed>)},
-                                     {29, fn(&web_view_execute_script)},
-                                     {31, fn(&web_view_reload)},
-                                     {32, fn(&web_view_post_json)},
-                                     {33, fn(&web_view_post_string)},
-                                     {34, fn(&web_view_add<message_received>)},
-                                     {35, fn(&web_view_remove<message_received>)},
-                                     {44, fn(&web_view_add<new_window_requested>)},
-                                     {45, fn(&web_view_remove<new_window_requested>)},
-                                     {55, fn(&web_view_add<resource_requested>)},
-                                     {56, fn(&web_view_remove<resource_requested>)},
-                                     {57, fn(&web_view_add_filter)},
-                                 });
-const Kind web_view_kind{"CoreWebView2", {iid_web_view}, &web_view_table};
+// ICoreWebView2_19: a best-effort hint that returns at once; the runtime
+// takes only the two levels it defines.
+HRESULT STDMETHODCALLTYPE web_view_get_memory_target(void* pointer, int* level) {
+    if (!level) return E_POINTER;
+    *level = self(pointer)->data.value("memory_target", 0);
+    return S_OK;
+}
+HRESULT STDMETHODCALLTYPE web_view_put_memory_target(void* pointer, int level) {
+    if (refused(pointer, "CoreWebView2_19.put_MemoryUsageTargetLevel")) return invalid_state;
+    log({{"call", "CoreWebView2_19.put_MemoryUsageTargetLevel"}, {"level", level}});
+    if (level != 0 && level != 1) return E_INVALIDARG;
+    self(pointer)->data["memory_target"] = level;
+    return S_OK;
+}
+
+Slots web_view_table = slots(121, {
+                                      {3, fn(&web_view_get_settings)},
+                                      {5, fn(&web_view_navigate)},
+                                      {7, fn(&web_view_add<navigation_starting>)},
+                                      {8, fn(&web_view_remove<navigation_starting>)},
+                                      {15, fn(&web_view_add<navigation_completed>)},
+                                      {16, fn(&web_view_remove<navigation_completed>)},
+                                      {25, fn(&web_view_add<process_failed>)},
+                                      {26, fn(&web_view_remove<process_failed>)},
+                                      {29, fn(&web_view_execute_script)},
+                                      {31, fn(&web_view_reload)},
+                                      {32, fn(&web_view_post_json)},
+                                      {33, fn(&web_view_post_string)},
+                                      {34, fn(&web_view_add<message_received>)},
+                                      {35, fn(&web_view_remove<message_received>)},
+                                      {44, fn(&web_view_add<new_window_requested>)},
+                                      {45, fn(&web_view_remove<new_window_requested>)},
+                                      {55, fn(&web_view_add<resource_requested>)},
+                                      {56, fn(&web_view_remove<resource_requested>)},
+                                      {57, fn(&web_view_add_filter)},
+                                      {119, fn(&web_view_get_memory_target)},
+                                      {120, fn(&web_view_put_memory_target)},
+                                  });
+const Kind web_view_kind{"CoreWebView2", {iid_web_view, iid_web_view_19}, &web_view_table};
 
 // ---- controller ------------------------------------------------------------------------------
 
