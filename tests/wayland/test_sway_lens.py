@@ -84,20 +84,22 @@ class SwayLensTest(unittest.TestCase):
     def sway(self, command: str) -> None:
         subprocess.run(["swaymsg", "-s", self.sock, command], check=True, capture_output=True)
 
-    def wallpaper(self, seed: int) -> harness.Png:
-        """Shows test pattern ``seed`` as sway's background; the screen once it shows."""
-        path = os.path.join(self.tmp, f"wallpaper-{seed}.png")
-        _, _, rgb = harness.test_pattern(WIDTH, HEIGHT, seed)
-        write_png(path, WIDTH, HEIGHT, rgb)
+    def wallpaper(self, seed: int, output: str = "HEADLESS-1", size=(WIDTH, HEIGHT)) -> harness.Png:
+        """Shows test pattern ``seed`` as the background of ``output``; it once it shows."""
+        path = os.path.join(self.tmp, f"wallpaper-{output}-{seed}.png")
+        _, _, rgb = harness.test_pattern(*size, seed)
+        write_png(path, *size, rgb)
         os.chmod(path, 0o644)
-        self.sway(f"output HEADLESS-1 bg {path} stretch")
+        self.sway(f"output {output} bg {path} stretch")
         expected = harness.read_png(path)
-        harness.wait_until(lambda: self.grab().pixel(5, 5) == expected.pixel(5, 5), message=f"wallpaper {seed}")
+        harness.wait_until(lambda: self.grab(output).pixel(5, 5) == expected.pixel(5, 5),
+                           message=f"wallpaper {seed} on {output}")
         return expected
 
-    def grab(self) -> harness.Png:
+    def grab(self, output: str = "HEADLESS-1") -> harness.Png:
+        """What ``output`` shows, through screencopy."""
         path = os.path.join(self.tmp, "grab.png")
-        subprocess.run(["grim", path], env=self.env, check=True)
+        subprocess.run(["grim", "-o", output, path], env=self.env, check=True)
         return harness.read_png(path)
 
     def lens_place(self, cursor) -> tuple[int, int, int, int]:
@@ -105,39 +107,48 @@ class SwayLensTest(unittest.TestCase):
         y = min(max(cursor[1] - LENS[1] // 2, 0), HEIGHT - LENS[1])
         return x, y, *LENS
 
-    def shows(self, picture: harness.Png, cursor, zoom: float, wallpaper: harness.Png) -> bool:
-        """The lens, found where the screen differs from ``wallpaper``, is
-        ``zoom`` times its size and shows ``picture`` magnified about ``cursor``."""
-        grab = self.grab()
+    def shows(self, picture: harness.Png, cursor, zoom: float, wallpaper: harness.Png,
+              output: str = "HEADLESS-1") -> bool:
+        """The lens, found where ``output`` differs from ``wallpaper``, is
+        ``zoom`` times its size and shows ``picture`` magnified about ``cursor``
+        (coordinates on that output)."""
+        grab = self.grab(output)
         rect = lens_rect(grab, wallpaper)
         if not rect or (rect[2], rect[3]) != (round(LENS[0] * zoom), round(LENS[1] * zoom)):
             return False
-        return not unmagnified(grab, picture, rect, cursor, zoom, grid(*rect[2:]))
+        # Only the points whose picture lies on the output: a lens at its edge shows beyond it.
+        points = [(x, y) for x, y in grid(*rect[2:])
+                  if 1 <= cursor[0] + (x + 0.5 - rect[2] / 2) / zoom < picture.width - 1
+                  and 1 <= cursor[1] + (y + 0.5 - rect[3] / 2) / zoom < picture.height - 1]
+        return bool(points) and not unmagnified(grab, picture, rect, cursor, zoom, points)
 
-    def wait_shows(self, picture, cursor, zoom, wallpaper, message):
-        harness.wait_until(lambda: self.shows(picture, cursor, zoom, wallpaper), message=message)
+    def wait_shows(self, picture, cursor, zoom, wallpaper, message, output="HEADLESS-1"):
+        harness.wait_until(lambda: self.shows(picture, cursor, zoom, wallpaper, output), message=message)
 
     def toggle(self) -> subprocess.CompletedProcess:
         return subprocess.run([os.path.join(harness.build_dir(), "tessivar"), "--toggle"], env=self.env,
                               capture_output=True, text=True, timeout=harness.DEADLINE)
 
-    def lens_drawn(self, wallpaper: harness.Png, cursor) -> bool:
+    def lens_drawn(self, wallpaper: harness.Png, cursor, output: str = "HEADLESS-1") -> bool:
         """Something other than the wallpaper shows where the lens belongs (its ring)."""
-        return bool(differing_pixels(self.grab(), wallpaper, self.lens_place(cursor)))
+        return bool(differing_pixels(self.grab(output), wallpaper, self.lens_place(cursor)))
+
+    def toggle_on(self, wallpaper: harness.Png, cursor, output: str = "HEADLESS-1") -> None:
+        """A toggle acts once the page has registered its hotkey, and none
+        comes before: asked again until the lens shows."""
+        def toggled_on():
+            if self.toggle().returncode != 0:  # not running yet
+                return False
+            with contextlib.suppress(TimeoutError):
+                return harness.wait_until(lambda: self.lens_drawn(wallpaper, cursor, output), timeout=5)
+        harness.wait_until(toggled_on, message="the lens shown by tessivar --toggle")
 
     def test_the_lens_story_on_sway(self):
         old = self.wallpaper(0)
         cursor = (500, 400)
         self.pointer.send(f"move {cursor[0]} {cursor[1]}")
         with shell.Program([os.path.join(harness.build_dir(), "tessivar")], self.env):
-            # A toggle acts once the page has registered its hotkey, and none
-            # comes before: asked again until the lens shows.
-            def toggled_on():
-                if self.toggle().returncode != 0:  # not running yet
-                    return False
-                with contextlib.suppress(TimeoutError):
-                    return harness.wait_until(lambda: self.lens_drawn(old, cursor), timeout=5)
-            harness.wait_until(toggled_on, message="the lens shown by tessivar --toggle")
+            self.toggle_on(old, cursor)
             # At the pointer, the picture taken at the toggle, pixel for pixel.
             new = self.wallpaper(1)
             self.wait_shows(old, cursor, 1.0, new, "the lens at the pointer at zoom 1")
@@ -173,6 +184,22 @@ class SwayLensTest(unittest.TestCase):
             self.assertEqual(done.returncode, 0, done.stderr)
             harness.wait_until(lambda: not differing_pixels(self.grab(), new, (0, 0, WIDTH, HEIGHT)),
                                message="the lens hidden")
+
+    def test_on_two_outputs_the_lens_stays_on_the_one_under_the_pointer(self):
+        self.sway("create_output")
+        self.sway("output HEADLESS-2 resolution 1280x720 position 1600 0")
+        self.pointer.send(f"layout {WIDTH + 1280} {HEIGHT}")
+        second = (1280, 720)
+        old = self.wallpaper(0, "HEADLESS-2", second)
+        # Near the second output's bottom-right corner: the lens stands on its edges.
+        cursor = (1260, 700)
+        self.pointer.send(f"move {WIDTH + cursor[0]} {cursor[1]}")
+        with shell.Program([os.path.join(harness.build_dir(), "tessivar")], self.env):
+            self.toggle_on(old, (second[0] - LENS[0] // 2, second[1] - LENS[1] // 2), "HEADLESS-2")
+            new = self.wallpaper(1, "HEADLESS-2", second)
+            self.wait_shows(old, cursor, 1.0, new, "the lens on the second output", "HEADLESS-2")
+            self.assertEqual(lens_rect(self.grab("HEADLESS-2"), new),
+                             (second[0] - LENS[0], second[1] - LENS[1], *LENS))
 
 
 if __name__ == "__main__":

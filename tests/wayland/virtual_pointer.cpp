@@ -2,6 +2,7 @@
 // device made for one event is gone before the seat notices it. Reads one
 // command a line and answers "ok" once the compositor has taken it:
 //   move X Y      absolute motion to layout (X, Y)
+//   layout W H    the layout is now W x H (outputs added)
 //   wheel STEPS   vertical wheel, STEPS detents (negative: up)
 //   click         left button pressed and released
 // Usage: virtual_pointer LAYOUT_WIDTH LAYOUT_HEIGHT
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: virtual_pointer LAYOUT_WIDTH LAYOUT_HEIGHT\n";
         return 2;
     }
-    const uint32_t width = uint32_t(std::atoi(argv[1])), height = uint32_t(std::atoi(argv[2]));
+    uint32_t width = uint32_t(std::atoi(argv[1])), height = uint32_t(std::atoi(argv[2]));
     wl_display* display = wl_display_connect(nullptr);
     if (!display) {
         std::cerr << "no Wayland display\n";
@@ -64,6 +65,11 @@ int main(int argc, char** argv) {
         std::string command;
         words >> command;
         milliseconds += 10;
+        if (command == "layout") {
+            words >> width >> height;
+            std::cout << "ok" << std::endl;
+            continue;
+        }
         if (command == "move") {
             uint32_t x = 0, y = 0;
             words >> x >> y;

@@ -16,7 +16,7 @@ gboolean clear_background(GtkWidget*, cairo_t* cairo, gpointer) {
 }
 
 struct PointerReport {
-    std::function<GdkPoint()> corner;
+    std::function<std::optional<GdkPoint>()> corner;
     PointerSeen seen;
 };
 
@@ -34,14 +34,13 @@ gboolean on_pointer_event(GtkWidget*, GdkEvent* event, gpointer data) {
             return FALSE;
     }
     const auto* report = static_cast<const PointerReport*>(data);
-    const GdkPoint corner = report->corner();
-    report->seen(corner.x + x, corner.y + y);
+    if (const auto corner = report->corner()) report->seen(corner->x + x, corner->y + y);
     return FALSE;
 }
 
 }  // namespace
 
-void report_pointer(GtkWidget* widget, std::function<GdkPoint()> corner, PointerSeen seen) {
+void report_pointer(GtkWidget* widget, std::function<std::optional<GdkPoint>()> corner, PointerSeen seen) {
     gtk_widget_add_events(widget, GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK | GDK_BUTTON_PRESS_MASK |
                                       GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
     g_signal_connect_data(
@@ -112,8 +111,14 @@ void LayerLensWindow::apply_place() {
         gtk_layer_set_monitor(window_, monitor);
     gtk_layer_set_margin(window_, GTK_LAYER_SHELL_EDGE_LEFT, left);
     gtk_layer_set_margin(window_, GTK_LAYER_SHELL_EDGE_TOP, top);
-    pending_corner_ = {output->x + left, output->y + top};
-    if (!gtk_widget_get_mapped(GTK_WIDGET(window_))) layout_corner_ = pending_corner_;
+    const GdkPoint place{output->x + left, output->y + top};
+    if (!gtk_widget_get_mapped(GTK_WIDGET(window_))) {
+        layout_corner_ = pending_corner_ = place;
+    } else if (place.x != pending_corner_.x || place.y != pending_corner_.y) {
+        pending_corner_ = place;
+        layout_corner_.reset();
+        paints_until_known_ = 2;
+    }
     const int width = std::max(1, width_ / scale_), height = std::max(1, height_ / scale_);
     gtk_widget_set_size_request(GTK_WIDGET(window_), width, height);
     gtk_window_resize(window_, width, height);
@@ -133,7 +138,7 @@ void LayerLensWindow::apply_input_region() {
 
 void LayerLensWindow::on_after_paint(GdkFrameClock*, gpointer data) {
     auto* self = static_cast<LayerLensWindow*>(data);
-    self->layout_corner_ = self->pending_corner_;
+    if (self->paints_until_known_ > 0 && --self->paints_until_known_ == 0) self->layout_corner_ = self->pending_corner_;
 }
 
 Result<void> LayerLensWindow::show() {

@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <optional>
 
 #include "host_config.hpp"
 #include "result.hpp"
@@ -18,8 +19,9 @@ namespace tessivar::wayland {
 using PointerSeen = std::function<void(double layout_x, double layout_y)>;
 
 // Sends every pointer event `widget` gets to `seen`, as `corner` (layout
-// coordinates of the surface's corner, asked at each event) plus its place.
-void report_pointer(GtkWidget* widget, std::function<GdkPoint()> corner, PointerSeen seen);
+// coordinates of the surface's corner, asked at each event) plus its place;
+// an event is dropped while the corner is not known.
+void report_pointer(GtkWidget* widget, std::function<std::optional<GdkPoint>()> corner, PointerSeen seen);
 
 // GDK's monitor at an output's layout place: GDK takes its geometry from xdg-output.
 GdkMonitor* gdk_monitor_of(const Output& output);
@@ -55,10 +57,14 @@ private:
     int width_ = 0, height_ = 0;  // device pixels
     int scale_ = 1;
     // Where the compositor has the lens, in layout coordinates, which its
-    // pointer events count from; the margins last set take effect with the
-    // surface's next commit, after the next paint.
-    GdkPoint layout_corner_{};
+    // pointer events count from. The margins last set take effect with the
+    // surface's next commit; events the compositor sent before it took that
+    // commit count from the old place. Until the frame after the commit has
+    // been painted, which GTK does only once the compositor has answered the
+    // commit's frame callback, the lens's events are not counted.
+    std::optional<GdkPoint> layout_corner_;
     GdkPoint pending_corner_{};
+    int paints_until_known_ = 0;
     GdkFrameClock* frame_clock_ = nullptr;
     bool ignore_cursor_events_ = false;
 };

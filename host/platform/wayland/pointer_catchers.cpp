@@ -34,7 +34,7 @@ GtkWidget* catcher_on(GdkMonitor* monitor, const PointerSeen& pointer_seen) {
         [monitor] {
             GdkRectangle geometry{};
             gdk_monitor_get_geometry(monitor, &geometry);
-            return GdkPoint{geometry.x, geometry.y};
+            return std::optional<GdkPoint>(GdkPoint{geometry.x, geometry.y});
         },
         pointer_seen);
     gtk_widget_show(GTK_WIDGET(window));
