@@ -130,6 +130,7 @@ Result<FrameView> Screencopy::capture(const Output& output) {
     while (!state.described && !state.failed)
         if (!outputs_.round_trip()) return fail("the Wayland connection is lost");
     if (state.failed || !state.shm_offered) return fail("the compositor refused to capture " + output.name);
+    if (state.width == 0 || state.height == 0) return fail("the compositor offers an empty picture of " + output.name);
     if (!four_byte_format(state.format) || state.stride < state.width * 4)
         return fail("the compositor offers an unknown pixel format for " + output.name);
     if (!buffer_ || !buffer_->fits(state.format, state.width, state.height, state.stride)) {
