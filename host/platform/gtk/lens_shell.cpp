@@ -28,6 +28,20 @@
 namespace tessivar::gtk {
 namespace {
 
+// What both shells do once their window and services exist: the toggle
+// service, the page in the window with its crash recovery, then the loop.
+template <class Window>
+[[noreturn]] void run_page(EventLoop& loop, const HostConfig& config, Bridge& bridge, ShellPlatform& shell,
+                           Window& window, const PageViewHook& on_page_view) {
+    gio::ToggleService toggle_service([&bridge] { bridge.on_toggle_request(); });
+    GtkWidget* view = built(create_page_view(config, bridge));
+    window.set_content(view);
+    reload_after_crash(WEBKIT_WEB_VIEW(view),
+                       [&bridge, &shell](std::string_view what_happened) { page_lost(bridge, shell, what_happened); });
+    if (on_page_view) on_page_view(WEBKIT_WEB_VIEW(view));
+    shell_failed(loop.run());
+}
+
 [[noreturn]] void run_x11_shell(const HostConfig& config, const PageViewHook& on_page_view) {
     auto loop = built(EventLoop::create(config, DisplaySystem::x11));
     auto tray = built(TrayIndicator::add(config));
@@ -38,13 +52,7 @@ namespace {
     GtkShell shell(window, hotkeys);
     Bridge bridge(shell, config);
     hotkeys.on_press([&bridge](uint32_t id) { bridge.on_hotkey(id); });
-    gio::ToggleService toggle_service([&bridge] { bridge.on_toggle_request(); });
-    GtkWidget* view = built(create_page_view(config, bridge));
-    window.set_content(view);
-    reload_after_crash(WEBKIT_WEB_VIEW(view),
-                       [&bridge, &shell](std::string_view what_happened) { page_lost(bridge, shell, what_happened); });
-    if (on_page_view) on_page_view(WEBKIT_WEB_VIEW(view));
-    shell_failed(loop.run());
+    run_page(loop, config, bridge, shell, window, on_page_view);
 }
 
 [[noreturn]] void run_wayland_shell(const HostConfig& config, const PageViewHook& on_page_view) {
@@ -64,13 +72,7 @@ namespace {
     also_undo_at_exit([]() noexcept { bindings.unbind_all(); });
     WaylandShell shell(window, catchers, display, bindings);
     Bridge bridge(shell, config);
-    gio::ToggleService toggle_service([&bridge] { bridge.on_toggle_request(); });
-    GtkWidget* view = built(create_page_view(config, bridge));
-    window.set_content(view);
-    reload_after_crash(WEBKIT_WEB_VIEW(view),
-                       [&bridge, &shell](std::string_view what_happened) { page_lost(bridge, shell, what_happened); });
-    if (on_page_view) on_page_view(WEBKIT_WEB_VIEW(view));
-    shell_failed(loop.run());
+    run_page(loop, config, bridge, shell, window, on_page_view);
 }
 
 }  // namespace
