@@ -17,6 +17,7 @@ monitors, including one left of or above the primary). Desktop pieces:
 :func:`test_pattern`, :func:`paint_root`, :func:`grab_screen`,
 :func:`read_png`. Pointer: :func:`move_pointer`. Processes:
 :class:`Background`. The lens window and its pixels: :mod:`harness.lens`;
+the program on sway, as one user's session runs it: :mod:`harness.sway`;
 the program's process tree: :mod:`harness.processes`; the program itself and
 its desktop: :mod:`harness.shell`.
 """
@@ -40,7 +41,7 @@ from typing import Callable, Iterator, Sequence
 
 __all__ = [
     "DEADLINE", "Background", "Xvfb", "XorgDummy", "Monitor", "openbox", "xcompmgr", "weston_xwayland", "sway_headless",
-    "sway_socket",
+    "sway_socket", "as_user", "as_sway_user", "executable_by_sway_user",
     "session_bus", "wait_until", "x_env", "selection_owner", "selection_claimed", "control_alt_key_held",
     "move_pointer",
     "test_pattern", "paint_root", "grab_screen", "read_png", "Png", "build_dir",
@@ -451,12 +452,35 @@ def weston_xwayland() -> Iterator[WaylandSession]:
 SWAY_UID = 1500
 
 
+def as_user(uid: int, argv: Sequence[str]) -> list[str]:
+    """``argv`` run as ``uid`` (and a group of the same number, alone)."""
+    return ["setpriv", f"--reuid={uid}", f"--regid={uid}", "--clear-groups", *argv]
+
+
+def as_sway_user(argv: Sequence[str]) -> list[str]:
+    """``argv`` run as SWAY_UID, as the programs of that user's session run."""
+    return as_user(SWAY_UID, argv)
+
+
+def executable_by_sway_user(path: str, spare_dir: str) -> str:
+    """``path``, or a copy of it in ``spare_dir`` (a directory SWAY_UID can
+    enter) when a directory on its way is closed to that user, as a checkout
+    under root's home is."""
+    if subprocess.run(as_sway_user(["test", "-x", path])).returncode == 0:
+        return path
+    copy = os.path.join(spare_dir, os.path.basename(path))
+    shutil.copyfile(path, copy)
+    os.chmod(copy, 0o755)
+    return copy
+
+
 @contextlib.contextmanager
-def sway_headless(width: int = 1280, height: int = 800) -> Iterator[WaylandSession]:
+def sway_headless(width: int = 1280, height: int = 800, bus: str | None = None) -> Iterator[WaylandSession]:
     """sway, headless with software rendering, one output, no Xwayland
     (``display`` is empty); as SWAY_UID in a runtime directory of its own.
     Clients running as root still connect; :func:`sway_socket` finds its IPC
-    socket for swaymsg and SWAYSOCK."""
+    socket for swaymsg and SWAYSOCK. ``bus``: the session bus address the
+    commands of its bindings get."""
     with tempfile.TemporaryDirectory(prefix="tessivar-sway-") as runtime:
         os.chown(runtime, SWAY_UID, SWAY_UID)
         os.chmod(runtime, 0o700)
@@ -467,8 +491,9 @@ def sway_headless(width: int = 1280, height: int = 800) -> Iterator[WaylandSessi
         log = os.path.join(runtime, "sway.log")
         env = {"PATH": "/usr/bin:/bin", "XDG_RUNTIME_DIR": runtime, "HOME": runtime, "WLR_BACKENDS": "headless",
                "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
-        argv = ["setpriv", f"--reuid={SWAY_UID}", f"--regid={SWAY_UID}", "--clear-groups", "sway", "-c", config]
-        with Background(argv, env=env, log=log) as sway:
+        if bus:
+            env["DBUS_SESSION_BUS_ADDRESS"] = bus
+        with Background(as_sway_user(["sway", "-c", config]), env=env, log=log) as sway:
             def socket() -> str | None:
                 if not sway.running():
                     with open(log) as text:
@@ -486,20 +511,33 @@ def sway_socket(session: WaylandSession) -> str:
 
 
 @contextlib.contextmanager
-def session_bus() -> Iterator[str]:
-    """A private session D-Bus; yields its address for DBUS_SESSION_BUS_ADDRESS."""
-    out = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
-                          "--print-pid=1"], check=True, capture_output=True, text=True,
-                         stdin=subprocess.DEVNULL).stdout.split()
-    address, pid = out[0], int(out[1])
-    try:
-        yield address
-    finally:
-        with contextlib.suppress(ProcessLookupError):
-            os.kill(pid, signal.SIGTERM)
-        # Forked away from us, so it cannot be reaped here: wait until it is gone.
-        from harness.processes import wait_gone
-        wait_gone([pid])
+def session_bus(uid: int | None = None) -> Iterator[str]:
+    """A private session D-Bus; yields its address for DBUS_SESSION_BUS_ADDRESS.
+
+    ``uid``: the user whose bus it is, the only one it lets in (root's
+    otherwise). dbus-daemon wants a name for its user, which SWAY_UID has
+    not: the daemon alone sees one, in a password file of its own mount
+    namespace; the machine's is left as it is."""
+    with tempfile.TemporaryDirectory(prefix="tessivar-bus-") as scratch:
+        argv = ["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"]
+        if uid is not None:
+            passwd = os.path.join(scratch, "passwd")
+            with open("/etc/passwd") as system, open(passwd, "w") as private:
+                private.write(system.read() + f"tessivar-session:x:{uid}:{uid}::/nonexistent:/usr/sbin/nologin\n")
+            os.chmod(passwd, 0o644)
+            argv = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
+                    'mount --bind "$0" /etc/passwd && exec "$@"', passwd, *as_user(uid, argv)]
+        out = subprocess.run(argv, check=True, capture_output=True, text=True,
+                             stdin=subprocess.DEVNULL).stdout.split()
+        address, pid = out[0], int(out[1])
+        try:
+            yield address
+        finally:
+            with contextlib.suppress(ProcessLookupError):
+                os.kill(pid, signal.SIGTERM)
+            # Forked away from us, so it cannot be reaped here: wait until it is gone.
+            from harness.processes import wait_gone
+            wait_gone([pid])
 
 
 def move_pointer(display: str, x: int, y: int) -> None:

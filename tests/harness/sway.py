@@ -1,0 +1,184 @@
+"""The whole program on sway, headless, as one user's session runs it: sway,
+the session bus and the program all run as SWAY_UID, so the command sway runs
+for the program's binding reaches the program. The test drives it with our
+virtual pointer, wtype's keys and ``tessivar --toggle``, and reads the pixels
+back through screencopy (grim)."""
+
+from __future__ import annotations
+
+import contextlib
+import os
+import struct
+import subprocess
+import tempfile
+import zlib
+
+import harness
+from harness import shell
+from harness.lens import grid, unmagnified
+
+LENS = (256, 128)
+TOP_ZOOM = 5.0625
+
+
+def write_png(path: str, width: int, height: int, rgb: bytes) -> None:
+    rows = b"".join(b"\0" + rgb[y * width * 3:(y + 1) * width * 3] for y in range(height))
+
+    def chunk(kind: bytes, body: bytes) -> bytes:
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    with open(path, "wb") as file:
+        file.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                   chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def lens_rect(grab: harness.Png, wallpaper: harness.Png) -> tuple[int, int, int, int] | None:
+    """The bounding box of what differs from ``wallpaper``: the lens over it."""
+    row = grab.width * 4
+    rows = [y for y in range(grab.height) if grab.rgba[y * row:(y + 1) * row] != wallpaper.rgba[y * row:(y + 1) * row]]
+    if not rows:
+        return None
+    # The middle row: clear of the rounded corners.
+    middle = rows[len(rows) // 2]
+    xs = [x for x in range(grab.width) if grab.pixel(x, middle) != wallpaper.pixel(x, middle)]
+    return xs[0], rows[0], xs[-1] - xs[0] + 1, rows[-1] - rows[0] + 1
+
+
+class Pointer:
+    """Our virtual pointer, alive for the whole test."""
+
+    def __init__(self, env: dict[str, str], width: int, height: int):
+        self.process = subprocess.Popen([os.path.join(harness.build_dir(), "probes", "virtual_pointer"),
+                                         str(width), str(height)], env=env, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True)
+        assert self.process.stdout.readline().strip() == "ready"
+
+    def send(self, command: str) -> None:
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+        assert self.process.stdout.readline().strip() == "ok", command
+
+    def close(self) -> None:
+        self.process.stdin.close()
+        self.process.wait(timeout=harness.DEADLINE)
+        self.process.stdout.close()
+
+
+class SwayDesktop:
+    """sway headless with one ``width`` x ``height`` output; the program's
+    temp, home and runtime folder ``tmp`` belongs to the session's user."""
+
+    def __init__(self, width: int, height: int):
+        self.width, self.height = width, height
+        self._stack = contextlib.ExitStack()
+
+    def __enter__(self) -> "SwayDesktop":
+        stack = self._stack
+        try:
+            self.tmp = stack.enter_context(tempfile.TemporaryDirectory(prefix="tessivar-sway-"))
+            os.chown(self.tmp, harness.SWAY_UID, harness.SWAY_UID)
+            os.chmod(self.tmp, 0o700)
+            self.bus = stack.enter_context(harness.session_bus(harness.SWAY_UID))
+            session = stack.enter_context(harness.sway_headless(self.width, self.height, bus=self.bus))
+            self.sock = harness.sway_socket(session)
+            self.env = {"PATH": "/usr/bin:/bin", "TMPDIR": self.tmp, "XDG_RUNTIME_DIR": self.tmp, "HOME": self.tmp,
+                        "XDG_SESSION_TYPE": "wayland", "SWAYSOCK": self.sock,
+                        "WAYLAND_DISPLAY": os.path.join(session.runtime_dir, session.wayland_display),
+                        "DBUS_SESSION_BUS_ADDRESS": self.bus}
+            self.executable = harness.executable_by_sway_user(os.path.join(harness.build_dir(), "tessivar"),
+                                                              self.tmp)
+            # The headless cursor is drawn into every capture: hidden once the pointer rests.
+            self.sway("seat * hide_cursor 100")
+            self.pointer = Pointer(self.env, self.width, self.height)
+            stack.callback(self.pointer.close)
+        except BaseException:
+            stack.close()
+            raise
+        return self
+
+    def __exit__(self, *exc) -> None:
+        self._stack.close()
+
+    def program(self) -> shell.Program:
+        """The program, as the session's user starts it."""
+        return shell.Program(harness.as_sway_user([self.executable]), self.env)
+
+    def toggle(self) -> subprocess.CompletedProcess:
+        """``tessivar --toggle``, as the session's user runs it."""
+        return subprocess.run(harness.as_sway_user([self.executable, "--toggle"]), env=self.env,
+                              capture_output=True, text=True, timeout=harness.DEADLINE)
+
+    def keys(self, *options: str) -> None:
+        """wtype's key presses and releases (-M ctrl, -k a, -s 30, ...)."""
+        subprocess.run(["wtype", *options], env=self.env, check=True, timeout=harness.DEADLINE)
+
+    def press_hotkey(self, count: int = 1, spacing_ms: int = 0) -> None:
+        """Ctrl+Alt+A ``count`` times, ``spacing_ms`` apart, in one run of wtype."""
+        chord = ["-M", "ctrl", "-M", "alt", "-k", "a", "-m", "alt", "-m", "ctrl"]
+        options = []
+        for press in range(count):
+            options += (["-s", str(spacing_ms)] if press else []) + chord
+        self.keys(*options)
+
+    def sway(self, command: str) -> None:
+        subprocess.run(["swaymsg", "-s", self.sock, command], check=True, capture_output=True)
+
+    def wallpaper(self, seed: int, output: str = "HEADLESS-1", size: tuple[int, int] | None = None) -> harness.Png:
+        """Shows test pattern ``seed`` as the background of ``output``; it once it shows."""
+        size = size or (self.width, self.height)
+        path = os.path.join(self.tmp, f"wallpaper-{output}-{seed}.png")
+        _, _, rgb = harness.test_pattern(*size, seed)
+        write_png(path, *size, rgb)
+        os.chmod(path, 0o644)
+        self.sway(f"output {output} bg {path} stretch")
+        expected = harness.read_png(path)
+        harness.wait_until(lambda: self.grab(output).pixel(5, 5) == expected.pixel(5, 5),
+                           message=f"wallpaper {seed} on {output}")
+        return expected
+
+    def grab(self, output: str = "HEADLESS-1") -> harness.Png:
+        """What ``output`` shows, through screencopy."""
+        path = os.path.join(self.tmp, "grab.png")
+        subprocess.run(["grim", "-o", output, path], env=self.env, check=True)
+        return harness.read_png(path)
+
+    def lens_place(self, cursor) -> tuple[int, int, int, int]:
+        x = min(max(cursor[0] - LENS[0] // 2, 0), self.width - LENS[0])
+        y = min(max(cursor[1] - LENS[1] // 2, 0), self.height - LENS[1])
+        return x, y, *LENS
+
+    def shows(self, picture: harness.Png, cursor, zoom: float, wallpaper: harness.Png,
+              output: str = "HEADLESS-1") -> bool:
+        """The lens, found where ``output`` differs from ``wallpaper``, is
+        ``zoom`` times its size and shows ``picture`` magnified about ``cursor``
+        (coordinates on that output)."""
+        grab = self.grab(output)
+        rect = lens_rect(grab, wallpaper)
+        if not rect or (rect[2], rect[3]) != (round(LENS[0] * zoom), round(LENS[1] * zoom)):
+            return False
+        # Only the points whose picture lies on the output: a lens at its edge shows beyond it.
+        points = [(x, y) for x, y in grid(*rect[2:])
+                  if 1 <= cursor[0] + (x + 0.5 - rect[2] / 2) / zoom < picture.width - 1
+                  and 1 <= cursor[1] + (y + 0.5 - rect[3] / 2) / zoom < picture.height - 1]
+        return bool(points) and not unmagnified(grab, picture, rect, cursor, zoom, points)
+
+    def wait_shows(self, picture, cursor, zoom, wallpaper, message, output="HEADLESS-1"):
+        harness.wait_until(lambda: self.shows(picture, cursor, zoom, wallpaper, output), message=message)
+
+    def lens_shown(self, wallpaper: harness.Png, output: str = "HEADLESS-1") -> bool:
+        """Something at least the lens's size differs from ``wallpaper``: the
+        lens, not the cursor sway draws again whenever a surface comes or goes."""
+        rect = lens_rect(self.grab(output), wallpaper)
+        return bool(rect) and rect[2] >= LENS[0] and rect[3] >= LENS[1]
+
+    def toggle_on(self, wallpaper: harness.Png, output: str = "HEADLESS-1", toggle=None) -> None:
+        """A toggle acts once the page has registered its hotkey, and none
+        comes before: asked again (``toggle``, ``tessivar --toggle`` unless
+        given) until the lens shows."""
+        def toggled_on():
+            if toggle:
+                toggle()
+            elif self.toggle().returncode != 0:  # not running yet
+                return False
+            with contextlib.suppress(TimeoutError):
+                return harness.wait_until(lambda: self.lens_shown(wallpaper, output), timeout=5)
+        harness.wait_until(toggled_on, message="the lens shown by a toggle")
