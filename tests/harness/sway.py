@@ -90,6 +90,10 @@ class SwayDesktop:
             self.sway("seat * hide_cursor 100")
             self.pointer = Pointer(self.env, self.width, self.height)
             stack.callback(self.pointer.close)
+            # A keyboard that stays, as a hand's does: a seat gains its keyboard
+            # with the first device, and a client that asks for it then sees
+            # the keys that device pressed first only as already down.
+            stack.enter_context(harness.Background(["wtype", "-s", str(24 * 3600 * 1000)], env=self.env))
         except BaseException:
             stack.close()
             raise
