@@ -13,7 +13,7 @@ Typical use::
 Servers: :class:`Xvfb` (one screen), :class:`XorgDummy` (several RandR
 monitors, including one left of or above the primary). Desktop pieces:
 :func:`openbox`, :func:`xcompmgr`, :func:`session_bus`; Wayland sessions:
-:func:`weston_xwayland`, :func:`sway_headless`. Pictures:
+:func:`weston_xwayland`, :func:`sway_headless`, :func:`mutter_headless`. Pictures:
 :func:`test_pattern`, :func:`paint_root`, :func:`grab_screen`,
 :func:`read_png`. Pointer: :func:`move_pointer`. Processes:
 :class:`Background`. The lens window and its pixels: :mod:`harness.lens`;
@@ -41,7 +41,7 @@ from typing import Callable, Iterator, Sequence
 
 __all__ = [
     "DEADLINE", "Background", "Xvfb", "XorgDummy", "Monitor", "openbox", "xcompmgr", "weston_xwayland", "sway_headless",
-    "sway_socket", "as_user", "as_sway_user", "executable_by_sway_user",
+    "sway_socket", "as_user", "as_sway_user", "executable_by_sway_user", "mutter_headless",
     "session_bus", "wait_until", "x_env", "selection_owner", "selection_claimed", "control_alt_key_held",
     "move_pointer",
     "test_pattern", "paint_root", "grab_screen", "read_png", "Png", "build_dir",
@@ -508,6 +508,29 @@ def sway_socket(session: WaylandSession) -> str:
     def found() -> list[str]:
         return [name for name in os.listdir(session.runtime_dir) if re.fullmatch(r"sway-ipc\..*\.sock", name)]
     return os.path.join(session.runtime_dir, wait_until(found, message="sway's IPC socket")[0])
+
+
+@contextlib.contextmanager
+def mutter_headless(bus: str, width: int = 1280, height: int = 800) -> Iterator[WaylandSession]:
+    """GNOME's compositor, mutter, headless on one virtual monitor, without
+    X11 (``display`` is empty); on the session bus ``bus``, in a runtime
+    directory of its own."""
+    with tempfile.TemporaryDirectory(prefix="tessivar-mutter-") as runtime:
+        os.chmod(runtime, 0o700)
+        log = os.path.join(runtime, "mutter.log")
+        socket = "wayland-tessivar"
+        env = {"PATH": "/usr/bin:/bin", "XDG_RUNTIME_DIR": runtime, "HOME": runtime,
+               "DBUS_SESSION_BUS_ADDRESS": bus}
+        argv = ["mutter", "--headless", "--wayland", "--no-x11", "--virtual-monitor", f"{width}x{height}",
+                f"--wayland-display={socket}"]
+        with Background(argv, env=env, log=log) as mutter:
+            def listening() -> bool:
+                if not mutter.running():
+                    with open(log) as text:
+                        raise AssertionError("mutter ended:\n" + text.read())
+                return os.path.exists(os.path.join(runtime, socket))
+            wait_until(listening, message="mutter's Wayland socket")
+            yield WaylandSession(runtime, socket, "")
 
 
 @contextlib.contextmanager
