@@ -1,0 +1,78 @@
+// The pointer device of the KWin tests, through KWin's fake input (KWin's
+// headless session has no pointer of its own). KWin offers fake input only to
+// a program whose installed .desktop file, with this executable's path as
+// Exec, asks for org_kde_kwin_fake_input. Reads one command a line and
+// answers "ok" once KWin has taken it:
+//   move X Y      absolute motion to global (X, Y)
+//   wheel STEPS   vertical wheel, STEPS detents (negative: up)
+//   click         left button pressed and released
+#include <linux/input-event-codes.h>
+#include <wayland-client.h>
+
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "fake-input-client-protocol.h"
+
+namespace {
+
+org_kde_kwin_fake_input* fake_input = nullptr;
+
+void on_global(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
+    if (std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 && version >= 3)
+        fake_input = static_cast<org_kde_kwin_fake_input*>(
+            wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 3));
+}
+
+void on_global_remove(void*, wl_registry*, uint32_t) {}
+
+constexpr wl_registry_listener listener{on_global, on_global_remove};
+
+}  // namespace
+
+int main() {
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display) {
+        std::cerr << "no Wayland display\n";
+        return 1;
+    }
+    wl_registry_add_listener(wl_display_get_registry(display), &listener, nullptr);
+    wl_display_roundtrip(display);
+    if (!fake_input) {
+        std::cerr << "KWin offers no fake input (version 3) to this program\n";
+        return 1;
+    }
+    org_kde_kwin_fake_input_authenticate(fake_input, "Tessivar tests", "moving the pointer");
+    wl_display_roundtrip(display);
+    std::cout << "ready" << std::endl;
+
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream words(line);
+        std::string command;
+        words >> command;
+        if (command == "move") {
+            double x = 0, y = 0;
+            words >> x >> y;
+            org_kde_kwin_fake_input_pointer_motion_absolute(fake_input, wl_fixed_from_double(x),
+                                                            wl_fixed_from_double(y));
+        } else if (command == "wheel") {
+            int steps = 0;
+            words >> steps;
+            org_kde_kwin_fake_input_axis(fake_input, WL_POINTER_AXIS_VERTICAL_SCROLL, wl_fixed_from_int(15 * steps));
+        } else if (command == "click") {
+            org_kde_kwin_fake_input_button(fake_input, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+            org_kde_kwin_fake_input_button(fake_input, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
+        } else {
+            std::cout << "unknown command" << std::endl;
+            continue;
+        }
+        if (wl_display_roundtrip(display) < 0) return 1;
+        std::cout << "ok" << std::endl;
+    }
+    org_kde_kwin_fake_input_destroy(fake_input);
+    wl_display_roundtrip(display);
+    wl_display_disconnect(display);
+}
