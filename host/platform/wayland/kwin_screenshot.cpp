@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -77,6 +78,18 @@ Result<void> read_pixels(int fd, std::byte* into, size_t size, std::chrono::stea
     return {};
 }
 
+// What KWin wants before it serves this program, in the user's words.
+std::string refusal() {
+    std::array<char, 4096> path{};
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    const std::string executable = length > 0 ? std::string(path.data(), size_t(length)) : "this program's path";
+    return "KWin refused to capture the screen: it serves only programs that an installed .desktop file names, "
+           "with Exec=" +
+           executable +
+           " and X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2 (the "
+           "package installs one for /usr/bin/tessivar)";
+}
+
 void swap_red_and_blue(std::byte* pixels, uint32_t width, uint32_t height, uint32_t stride) {
     for (uint32_t row = 0; row < height; ++row)
         for (std::byte* pixel = pixels + size_t(row) * stride; pixel < pixels + size_t(row) * stride + width * 4;
@@ -122,11 +135,7 @@ Result<FrameView> KwinScreenshot::capture(const Output& output) {
     if (!results) {
         const GErrorPtr owned(error);
         GCharPtr remote{g_dbus_error_get_remote_error(error)};
-        if (remote && std::strcmp(remote.get(), not_authorised) == 0)
-            return fail(
-                "KWin refused to capture the screen: it lets a program do so only when an installed .desktop "
-                "file whose Exec is that program's path grants org.kde.KWin.ScreenShot2 (the package installs "
-                "one for /usr/bin/tessivar)");
+        if (remote && std::strcmp(remote.get(), not_authorised) == 0) return fail(refusal());
         return fail("KWin failed to capture " + output.name + ": " + owned->message);
     }
     const Description picture = describe(results);
