@@ -18,6 +18,8 @@ import sys
 import tempfile
 from typing import Iterator
 
+from gi.repository import Gio, GLib
+
 import harness
 
 SCREENSHOT = "org.kde.KWin.ScreenShot2"
@@ -47,12 +49,13 @@ def name_owned(env: dict[str, str], name: str) -> bool:
 def kwin_headless(width: int, height: int, screenshot_for: list[str], fake_input_for: list[str]) -> Iterator[KwinSession]:
     """KWin on its virtual backend with one output of ``width`` x ``height``,
     its own session bus, and .desktop files granting the screenshot service to
-    the executables ``screenshot_for`` and fake input to ``fake_input_for``."""
+    the executables ``screenshot_for`` and this interpreter (for
+    :func:`screenshot`), and fake input to ``fake_input_for``."""
     with contextlib.ExitStack() as stack:
         top = stack.enter_context(tempfile.TemporaryDirectory(prefix="tessivar-kwin-"))
         applications = os.path.join(top, "share", "applications")
         os.makedirs(applications)
-        for index, executable in enumerate(screenshot_for):
+        for index, executable in enumerate([os.path.realpath(sys.executable), *screenshot_for]):
             desktop_file(applications, f"screenshot-{index}", executable, "X-KDE-DBUS-Restricted-Interfaces",
                          SCREENSHOT)
         for index, executable in enumerate(fake_input_for):
@@ -74,15 +77,29 @@ def kwin_headless(width: int, height: int, screenshot_for: list[str], fake_input
         compositor = stack.enter_context(
             harness.Background(argv, env={**env, "QT_QPA_PLATFORM": "offscreen"}, log=log))
 
+        session = KwinSession({**env, "WAYLAND_DISPLAY": "wayland-kwin", "XDG_SESSION_TYPE": "wayland"}, "Virtual-0")
+
         def ready() -> bool:
             if not compositor.running():
                 with open(log) as text:
                     raise AssertionError("kwin_wayland ended:\n" + text.read())
-            return os.path.exists(os.path.join(runtime, "wayland-kwin")) and all(
-                name_owned(env, name) for name in (SCREENSHOT, SHORTCUTS))
-        harness.wait_until(ready, message="KWin's socket, screenshot service and shortcuts")
+            if not (os.path.exists(os.path.join(runtime, "wayland-kwin")) and
+                    all(name_owned(env, name) for name in (SCREENSHOT, SHORTCUTS))):
+                return False
+            # Now and then KWin starts with a service cache that lacks the
+            # entries above (every caller refused) and keeps it until the
+            # cache is rebuilt, as a desktop's kded would do.
+            try:
+                screenshot(session)
+                return True
+            except GLib.Error as error:
+                if "NoAuthorized" not in error.message:
+                    raise
+                subprocess.run(["kbuildsycoca5"], env=env, check=True, capture_output=True)
+                return False
+        harness.wait_until(ready, message="KWin's socket, shortcuts, and screenshot service granting this test")
         try:
-            yield KwinSession({**env, "WAYLAND_DISPLAY": "wayland-kwin", "XDG_SESSION_TYPE": "wayland"}, "Virtual-0")
+            yield session
         except BaseException:
             with open(log, errors="replace") as text:
                 print("KWin's log:\n" + text.read()[-4000:], file=sys.stderr)
@@ -91,7 +108,6 @@ def kwin_headless(width: int, height: int, screenshot_for: list[str], fake_input
 
 def screenshot(session: KwinSession) -> harness.Png:
     """What KWin's output shows, through its screenshot service."""
-    from gi.repository import Gio, GLib
     bus = Gio.DBusConnection.new_for_address_sync(
         session.env["DBUS_SESSION_BUS_ADDRESS"],
         Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)

@@ -9,7 +9,6 @@ import contextlib
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 
@@ -53,9 +52,8 @@ class KwinLensTest(unittest.TestCase):
         cls.addClassCleanup(stack.close)
         cls.program = os.path.realpath(os.path.join(harness.build_dir(), "tessivar"))
         pointer = os.path.realpath(os.path.join(harness.build_dir(), "probes", "fake_input_pointer"))
-        # This test reads the screen through the same service.
-        cls.session = stack.enter_context(kwin.kwin_headless(
-            WIDTH, HEIGHT, screenshot_for=[cls.program, os.path.realpath(sys.executable)], fake_input_for=[pointer]))
+        cls.session = stack.enter_context(
+            kwin.kwin_headless(WIDTH, HEIGHT, screenshot_for=[cls.program], fake_input_for=[pointer]))
         cls.tmp = stack.enter_context(tempfile.TemporaryDirectory(prefix="tessivar-kwin-test-"))
         cls.env = {**cls.session.env, "TMPDIR": cls.tmp}
         cls.input = FakeInput(cls.env)
