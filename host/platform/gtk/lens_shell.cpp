@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bridge.hpp"
+#include "dead_ends.hpp"
 #include "desktop_checks.hpp"
 #include "display_choice.hpp"
 #include "event_loop.hpp"
@@ -22,6 +23,7 @@
 #include "page_view.hpp"
 #include "screencopy.hpp"
 #include "screenshot.hpp"
+#include "session_bus.hpp"
 #include "session_check.hpp"
 #include "shell_startup.hpp"
 #include "sway_bindings.hpp"
@@ -85,7 +87,9 @@ std::unique_ptr<wayland::DesktopHotkeys> desktop_hotkeys() {
     // The page's first request finds this picture; a failure here is fatal
     // before any part of the shell is shown.
     update_screenshot();
+    TrayIndicator::without_status_icon_fallback();
     auto tray = built(TrayIndicator::add(config));
+    if (!gio::name_has_owner("org.kde.StatusNotifierWatcher")) report_dead_end(DeadEnd::no_tray_host);
     const auto pointer_seen = [&display](double x, double y) { display.pointer_seen(x, y); };
     wayland::LayerLensWindow window(config.window, display, pointer_seen);
     wayland::PointerCatchers catchers(pointer_seen);
