@@ -28,6 +28,7 @@ import contextlib
 import ctypes
 import ctypes.util
 import os
+import pwd
 import re
 import shutil
 import signal
@@ -533,23 +534,33 @@ def mutter_headless(bus: str, width: int = 1280, height: int = 800) -> Iterator[
             yield WaylandSession(runtime, socket, "")
 
 
+def _has_account(uid: int) -> bool:
+    try:
+        pwd.getpwuid(uid)
+        return True
+    except KeyError:
+        return False
+
+
 @contextlib.contextmanager
 def session_bus(uid: int | None = None) -> Iterator[str]:
     """A private session D-Bus; yields its address for DBUS_SESSION_BUS_ADDRESS.
 
     ``uid``: the user whose bus it is, the only one it lets in (root's
-    otherwise). dbus-daemon wants a name for its user, which SWAY_UID has
-    not: the daemon alone sees one, in a password file of its own mount
-    namespace; the machine's is left as it is."""
+    otherwise). dbus-daemon wants a name for its user: for a uid without an
+    account, as SWAY_UID is, the daemon alone sees one, in a password file of
+    its own mount namespace; the machine's is left as it is."""
     with tempfile.TemporaryDirectory(prefix="tessivar-bus-") as scratch:
         argv = ["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"]
         if uid is not None:
+            argv = as_user(uid, argv)
+        if uid is not None and not _has_account(uid):
             passwd = os.path.join(scratch, "passwd")
             with open("/etc/passwd") as system, open(passwd, "w") as private:
                 private.write(system.read() + f"tessivar-session:x:{uid}:{uid}::/nonexistent:/usr/sbin/nologin\n")
             os.chmod(passwd, 0o644)
             argv = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
-                    'mount --bind "$0" /etc/passwd && exec "$@"', passwd, *as_user(uid, argv)]
+                    'mount --bind "$0" /etc/passwd && exec "$@"', passwd, *argv]
         out = subprocess.run(argv, check=True, capture_output=True, text=True,
                              stdin=subprocess.DEVNULL).stdout.split()
         address, pid = out[0], int(out[1])

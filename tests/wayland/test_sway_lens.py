@@ -9,7 +9,8 @@ import unittest
 
 import harness
 from harness.lens import differing_pixels
-from harness.sway import LENS, TOP_ZOOM, SwayDesktop, lens_rect
+from harness.pictures import lens_rect
+from harness.sway import LENS, TOP_ZOOM, SwayDesktop
 
 # Large enough for the lens at the top zoom, 1296x648.
 WIDTH, HEIGHT = 1600, 900

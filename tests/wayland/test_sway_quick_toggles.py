@@ -10,7 +10,8 @@ import unittest
 
 import harness
 from harness.lens import grid, unmagnified
-from harness.sway import LENS, SwayDesktop, lens_rect
+from harness.pictures import lens_rect
+from harness.sway import LENS, SwayDesktop
 
 # Large enough for the lens at the top zoom, 1296x648: never clamped.
 WIDTH, HEIGHT = 1600, 900
