@@ -158,7 +158,7 @@ class SwayDesktop:
         def toggled_on():
             if toggle:
                 toggle()
-            elif self.toggle().returncode != 0:  # not running yet
+            elif self.toggle().returncode != 0:  # not running yet, or its page not ready
                 return False
             with contextlib.suppress(TimeoutError):
                 return harness.wait_until(lambda: self.lens_shown(wallpaper, output), timeout=5)
