@@ -46,6 +46,7 @@ namespace {
 
 using bench::Distance;
 using bench::equal_fraction;
+using bench::read_pixels;
 using bench::shifted_distance;
 using bench::ShmGrab;
 
@@ -110,14 +111,6 @@ void chord(Display* display, bool down) {
         XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), down ? True : False, CurrentTime);
     }
     XSync(display, False);
-}
-
-std::vector<uint32_t> read_pixels(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::vector<uint32_t> pixels(bytes.size() / 4);
-    std::memcpy(pixels.data(), bytes.data(), pixels.size() * 4);
-    return pixels;
 }
 
 void grab(Display* display, int x, int y, int w, int h, const std::string& path) {

@@ -4,9 +4,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace bench {
+
+// A picture as the probes write it: BGRX bytes, which are those words on this
+// little-endian machine.
+inline std::vector<uint32_t> read_pixels(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<uint32_t> pixels(bytes.size() / 4);
+    std::memcpy(pixels.data(), bytes.data(), pixels.size() * 4);
+    return pixels;
+}
 
 inline double equal_fraction(const uint32_t* seen, const std::vector<uint32_t>& expected, size_t count) {
     size_t equal = 0;

@@ -48,14 +48,6 @@ bool take(Screen& screen, int x, int y, int w, int h, Frame& frame) {
     return screen.wait(picture_timeout_ms, frame);
 }
 
-std::vector<uint32_t> read_pixels(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::vector<uint32_t> pixels(bytes.size() / 4);
-    std::memcpy(pixels.data(), bytes.data(), pixels.size() * 4);
-    return pixels;
-}
-
 // The first and last index whose pixel is not `background`, -1 for none.
 std::pair<int, int> span(const std::vector<uint32_t>& row, uint32_t background) {
     int first = -1, last = -1;
