@@ -14,8 +14,11 @@ next frame sway presents (60 Hz) and counts at that frame's presentation time.
   (a) `tessivar --toggle` -> fresh picture: from starting the command to the
       first picture in which the middle of the lens (512x256 around the
       cursor) shows the new wallpaper magnified at zoom level 4 (the wallpaper
-      alternates between two desktop pictures every round); with the command's
-      own run time (process start, session bus, answer) beside it.
+      changes before every show, between two desktop pictures). The same from
+      calling the running copy's Toggle method on the session bus ourselves
+      (what the command does once started); each round shows once each way
+      and hides with the other (-> lens gone: the wallpaper back in that
+      rectangle); the command's run time and the call's answer beside them.
   (b) pointer -> lens moved and repainted: the lens at zoom level 0 over a
       plain desktop; the pointer moves HZ times a second, 2 px each; the row
       through the cursor is polled and every new place of the lens's left edge
@@ -141,7 +144,7 @@ class Side:
         waits until a corner of the screen shows it."""
         corner = (40, 40, 80, 40)
         reference = crop(rgb, self.width, corner, os.path.join(self.work, f"corner-{show_index}.bgrx"))
-        for attempt in range(3):  # xcompmgr now and then misses a wallpaper change
+        for _ in range(3):  # xcompmgr now and then misses a wallpaper change
             self._show(show_index)
             if self.probe.watch("match", corner, reference, 0.5, 0) >= 0:
                 return
@@ -158,7 +161,7 @@ class Side:
         started = now_ms()
         done = subprocess.run([os.path.join(harness.build_dir(), "tessivar"), "--toggle"], env=self.env,
                               capture_output=True, timeout=harness.DEADLINE)
-        self.results["command"].append(now_ms() - started)
+        self.took_ms = now_ms() - started
         self.last_command_stderr = done.stderr.decode(errors="replace").strip()
         return started, done.returncode
 
@@ -172,7 +175,7 @@ class Side:
         started = now_ms()
         self._bus.call_sync(TOGGLE_NAME, TOGGLE_PATH, TOGGLE_NAME, "Toggle", None, None, Gio.DBusCallFlags.NONE,
                             10000, None)
-        self.results["call"].append(now_ms() - started)
+        self.took_ms = now_ms() - started
         return started, 0
 
     def lens_span(self) -> tuple[int, int]:
@@ -181,8 +184,8 @@ class Side:
         return self.probe.span(self.cursor[1], *self.row)
 
     def start(self) -> None:
-        """Starts the program, once it answers the toggle sets zoom level 4,
-        and hides the lens."""
+        """Starts the program; once a toggle shows the lens, sets zoom level
+        4 and hides the lens again."""
         self.wallpaper(bytes(PLAIN) * (self.width * self.height), None)
         self.probe.ask("move", *self.cursor)
         self.program = shell.Program([os.path.join(harness.build_dir(), "tessivar")], self.env)
@@ -234,6 +237,7 @@ class Side:
             def trigger(how: str) -> Callable[[], None]:
                 def run() -> None:
                     started[0], status = self.toggle() if how == "command" else self.call()
+                    self.results[how].append(self.took_ms)
                     if status:
                         raise RuntimeError(f"{self.name}: tessivar --toggle ended with {status}: "
                                            f"{self.last_command_stderr}; the program: "
