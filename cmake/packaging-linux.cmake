@@ -60,7 +60,8 @@ Tessivar runs in the background with a tray icon. Ctrl+Alt+A shows a
 small lens at the mouse cursor that magnifies the monitor under it; the
 mouse wheel zooms, a click freezes it, Ctrl+Alt+A again puts it away.
 
-It needs an X11 session and a tray that speaks StatusNotifierItem.]])
+It runs in X11 sessions, and in Wayland sessions of sway (and other
+wlroots compositors) and KDE Plasma; the tray wants StatusNotifierItem.]])
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_DIRECTORY ${DIST_DIR})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

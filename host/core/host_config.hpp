@@ -133,6 +133,16 @@ inline constexpr std::string_view toggle_method = "Toggle";
 // How long `tessivar --toggle` waits for the running copy's answer.
 inline constexpr int toggle_reply_timeout_ms = 10000;
 
+// KDE Plasma on Wayland: the component and action names our hotkeys are
+// registered under with KDE's global shortcuts (the user can rebind them in
+// System Settings), and the longest wait for KWin's screenshot and its pixels.
+inline constexpr std::string_view kde_shortcut_component = application_id;
+inline constexpr std::string_view kde_shortcut_action = "toggle";
+inline constexpr int kwin_screenshot_timeout_ms = 5000;
+
+// Longest wait for the session bus to answer a question at start-up.
+inline constexpr int session_bus_question_timeout_ms = 5000;
+
 // Longest wait for the window manager to finish withdrawing the hidden lens
 // window before a show maps it again, for one that never says it has.
 inline constexpr unsigned withdrawal_wait_ms = 250;

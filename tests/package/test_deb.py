@@ -53,7 +53,8 @@ class DebianPackage(unittest.TestCase):
         self.assertRegex(fields["Maintainer"], r"^Tessivar developers <\S+@\S+>$")
         depends = {re.match(r"[^ (]+", item.strip()).group(0) for item in fields["Depends"].split(",")}
         for library in ("libc6", "libstdc++6", "libgtk-3-0", "libwebkit2gtk-4.1-0", "libayatana-appindicator3-1",
-                        "libx11-6", "libxrandr2", "libxext6", "libdeflate0", "libisal2", "libbrotli1"):
+                        "libx11-6", "libxrandr2", "libxext6", "libdeflate0", "libisal2", "libbrotli1",
+                        "libwayland-client0", "libgtk-layer-shell0"):
             self.assertIn(library, depends)
         self.assertFalse({"xvfb", "wine", "nsis", "libgtest-dev", "openbox"} & depends)
 
@@ -92,8 +93,14 @@ class DebianPackage(unittest.TestCase):
                 done = run("desktop-file-validate", self.path(entry))
                 self.assertEqual((done.returncode, done.stdout + done.stderr), (0, ""))
                 text = pathlib.Path(self.path(entry)).read_text()
-                self.assertIn("\nExec=tessivar\n", text)
                 self.assertIn(f"\nIcon={packages.APP_ID}\n", text)
+        # The menu entry names the program by its path: KWin grants its
+        # screenshot service by that path alone.
+        menu = pathlib.Path(self.path(f"usr/share/applications/{packages.APP_ID}.desktop")).read_text()
+        self.assertIn("\nExec=/usr/bin/tessivar\n", menu)
+        self.assertIn("\nX-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2\n", menu)
+        autostart = pathlib.Path(self.path(f"{DOC}/autostart/{packages.APP_ID}.desktop")).read_text()
+        self.assertIn("\nExec=tessivar\n", autostart)
 
     def test_the_metadata_passes_appstreamcli_and_names_this_release(self):
         metainfo = self.path(f"usr/share/metainfo/{packages.APP_ID}.metainfo.xml")

@@ -3,23 +3,30 @@
 #include <gdk/gdkwayland.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "bridge.hpp"
+#include "dead_ends.hpp"
 #include "desktop_checks.hpp"
 #include "display_choice.hpp"
 #include "event_loop.hpp"
 #include "fatal.hpp"
 #include "gtk_shell.hpp"
 #include "host_config.hpp"
+#include "kde_shortcuts.hpp"
+#include "kwin_screenshot.hpp"
 #include "layer_shell_probe.hpp"
 #include "lens_window.hpp"
 #include "page_confinement.hpp"
 #include "page_loss.hpp"
 #include "page_view.hpp"
+#include "screencopy.hpp"
 #include "screenshot.hpp"
+#include "session_bus.hpp"
 #include "session_check.hpp"
 #include "shell_startup.hpp"
+#include "sway_bindings.hpp"
 #include "toggle_service.hpp"
 #include "tray_indicator.hpp"
 #include "wayland_shell.hpp"
@@ -55,23 +62,42 @@ template <class Window>
     run_page(loop, config, bridge, shell, window, on_page_view);
 }
 
+// The compositor's own way to capture: wlr screencopy where offered, else
+// KWin's screenshot service; the first capture says what is missing.
+std::unique_ptr<wayland::OutputCapture> output_capture(wayland::Outputs& outputs) {
+    if (outputs.screencopy() || !wayland::KwinScreenshot::offered())
+        return std::make_unique<wayland::Screencopy>(outputs);
+    return std::make_unique<wayland::KwinScreenshot>();
+}
+
+// sway's bindings inside sway, KDE's global shortcuts where KWin serves them;
+// elsewhere the bindings say once how to bind a key to "tessivar --toggle".
+std::unique_ptr<wayland::DesktopHotkeys> desktop_hotkeys() {
+    const char* sway_socket = std::getenv("SWAYSOCK");
+    if (!sway_socket && wayland::KdeShortcuts::offered()) return std::make_unique<wayland::KdeShortcuts>();
+    return std::make_unique<wayland::SwayBindings>(sway_socket ? sway_socket : "");
+}
+
 [[noreturn]] void run_wayland_shell(const HostConfig& config, const PageViewHook& on_page_view) {
     auto loop = built(EventLoop::create(config, DisplaySystem::wayland));
     auto outputs = built(wayland::Outputs::connect(gdk_wayland_display_get_wl_display(gdk_display_get_default())));
-    wayland::WaylandDisplay display(*outputs);
+    const auto capture = output_capture(*outputs);
+    wayland::WaylandDisplay display(*outputs, *capture);
     platform::use_display_services(display);
     // The page's first request finds this picture; a failure here is fatal
     // before any part of the shell is shown.
     update_screenshot();
+    TrayIndicator::without_status_icon_fallback();
     auto tray = built(TrayIndicator::add(config));
+    if (!gio::name_has_owner("org.kde.StatusNotifierWatcher")) report_dead_end(DeadEnd::no_tray_host);
     const auto pointer_seen = [&display](double x, double y) { display.pointer_seen(x, y); };
     wayland::LayerLensWindow window(config.window, display, pointer_seen);
     wayland::PointerCatchers catchers(pointer_seen);
-    const char* sway_socket = std::getenv("SWAYSOCK");
-    static wayland::SwayBindings bindings(sway_socket ? sway_socket : "");
-    also_undo_at_exit([]() noexcept { bindings.unbind_all(); });
-    WaylandShell shell(window, catchers, display, bindings);
+    static const auto hotkeys = desktop_hotkeys();
+    also_undo_at_exit([]() noexcept { hotkeys->unbind_all(); });
+    WaylandShell shell(window, catchers, display, *hotkeys);
     Bridge bridge(shell, config);
+    hotkeys->on_press([&bridge](uint32_t id) { bridge.on_hotkey(id); });
     run_page(loop, config, bridge, shell, window, on_page_view);
 }
 

@@ -74,6 +74,11 @@ void remove_tray_icon_files() noexcept {
     state.icon_directory.clear();
 }
 
+void TrayIndicator::without_status_icon_fallback() {
+    // The class stays referenced for the process, as every indicator's does.
+    static_cast<AppIndicatorClass*>(g_type_class_ref(APP_INDICATOR_TYPE))->fallback = nullptr;
+}
+
 Result<std::unique_ptr<TrayIndicator>> TrayIndicator::add(const HostConfig& config) {
     if (tray().indicator) return fail("the tray icon was already added");
     if (auto written = write_icon_file(config); !written) return std::unexpected(written.error());

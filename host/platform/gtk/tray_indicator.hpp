@@ -15,6 +15,9 @@ namespace tessivar::gtk {
 class TrayIndicator {
 public:
     static Result<std::unique_ptr<TrayIndicator>> add(const HostConfig& config);
+    // Without a StatusNotifier host the indicator falls back to GTK's status
+    // icon, an X11 tray icon: on Wayland it only fails, loudly. Before add().
+    static void without_status_icon_fallback();
     ~TrayIndicator();
     TrayIndicator(const TrayIndicator&) = delete;
     TrayIndicator& operator=(const TrayIndicator&) = delete;

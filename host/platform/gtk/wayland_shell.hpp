@@ -1,10 +1,11 @@
 #pragma once
 // The page's services on Wayland: the layer-shell lens and its pointer
-// catchers, the outputs as xdg-output describes them, and sway's bindings.
+// catchers, the outputs as xdg-output describes them, and the desktop's own
+// hotkeys (sway's bindings, KDE's global shortcuts).
+#include "desktop_hotkeys.hpp"
 #include "gtk_shell.hpp"
 #include "layer_lens_window.hpp"
 #include "pointer_catchers.hpp"
-#include "sway_bindings.hpp"
 #include "wayland_display.hpp"
 
 namespace tessivar::gtk {
@@ -12,8 +13,8 @@ namespace tessivar::gtk {
 class WaylandShell final : public ShellPlatform {
 public:
     WaylandShell(wayland::LayerLensWindow& window, wayland::PointerCatchers& catchers, wayland::WaylandDisplay& display,
-                 wayland::SwayBindings& bindings)
-        : window_(window), catchers_(catchers), display_(display), bindings_(bindings) {}
+                 wayland::DesktopHotkeys& hotkeys)
+        : window_(window), catchers_(catchers), display_(display), hotkeys_(hotkeys) {}
 
     Result<void> show() override;
     Result<void> hide() override;
@@ -27,8 +28,8 @@ public:
     std::optional<MonitorInfo> current_monitor() override;
     std::vector<MonitorInfo> monitors() override { return display_.monitors(); }
 
-    Result<void> register_hotkey(uint32_t id, const Hotkey& hotkey) override { return bindings_.bind(id, hotkey); }
-    void unregister_hotkey(uint32_t id) override { bindings_.unbind(id); }
+    Result<void> register_hotkey(uint32_t id, const Hotkey& hotkey) override { return hotkeys_.bind(id, hotkey); }
+    void unregister_hotkey(uint32_t id) override { hotkeys_.unbind(id); }
 
     Result<void> open_url(const std::string& address) override { return open_with_default_handler(address); }
     Theme theme() override { return desktop_theme(); }
@@ -38,7 +39,7 @@ private:
     wayland::LayerLensWindow& window_;
     wayland::PointerCatchers& catchers_;
     wayland::WaylandDisplay& display_;
-    wayland::SwayBindings& bindings_;
+    wayland::DesktopHotkeys& hotkeys_;
 };
 
 }  // namespace tessivar::gtk

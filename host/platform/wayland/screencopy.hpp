@@ -4,22 +4,20 @@
 #include <cstddef>
 #include <memory>
 
-#include "display.hpp"
-#include "outputs.hpp"
+#include "output_capture.hpp"
 
 namespace tessivar::wayland {
 
 class ShmBuffer;
 
-class Screencopy {
+class Screencopy final : public OutputCapture {
 public:
     explicit Screencopy(Outputs& outputs);
-    ~Screencopy();
+    ~Screencopy() override;
     Screencopy(const Screencopy&) = delete;
     Screencopy& operator=(const Screencopy&) = delete;
 
-    // The next frame of `output`; valid until the next capture.
-    Result<FrameView> capture(const Output& output);
+    Result<FrameView> capture(const Output& output) override;
 
 private:
     Outputs& outputs_;

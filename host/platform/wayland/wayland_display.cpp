@@ -65,7 +65,7 @@ Result<FrameView> WaylandDisplay::grab_display_area(const DisplayDescription& di
     outputs_.refresh();
     for (const auto& output : outputs_.list()) {
         if (output->name != display.device_name) continue;
-        auto frame = screencopy_.capture(*output);
+        auto frame = capture_.capture(*output);
         if (!frame) return frame;
         if (x < 0 || y < 0 || width <= 0 || height <= 0 || int64_t(x) + width > frame->width ||
             int64_t(y) + height > frame->height)

@@ -6,15 +6,15 @@
 // which is exact on every output of integer scale.
 #include <optional>
 
+#include "output_capture.hpp"
 #include "outputs.hpp"
-#include "screencopy.hpp"
 #include "shell_platform.hpp"
 
 namespace tessivar::wayland {
 
 class WaylandDisplay final : public DisplayServices {
 public:
-    explicit WaylandDisplay(Outputs& outputs) : outputs_(outputs), screencopy_(outputs) {}
+    WaylandDisplay(Outputs& outputs, OutputCapture& capture) : outputs_(outputs), capture_(capture) {}
 
     // A pointer event at layout (logical) coordinates.
     void pointer_seen(double layout_x, double layout_y);
@@ -35,7 +35,7 @@ private:
     ScreenPoint origin() const;
 
     Outputs& outputs_;
-    Screencopy screencopy_;
+    OutputCapture& capture_;
     ScreenPoint cursor_;
 };
 

@@ -1,0 +1,124 @@
+"""The whole program on KDE Plasma's compositor, headless: the picture taken
+through KWin's screenshot service, Ctrl+Alt+A through KDE's global shortcuts,
+the lens at the pointer; and KWin's refusal when no .desktop file grants this
+program the screenshot."""
+
+from __future__ import annotations
+
+import contextlib
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+import harness
+from harness import kwin, shell
+from harness.lens import grid, unmagnified
+from harness.pictures import lens_rect, write_png
+
+WIDTH, HEIGHT = 1280, 800
+LENS = (256, 128)
+# Linux key codes.
+LEFT_CONTROL, LEFT_ALT, KEY_A = 29, 56, 30
+# Qt's code of Ctrl+Alt+A, as KDE's shortcuts keep it.
+CONTROL_ALT_A = 0x04000000 | 0x08000000 | 0x41
+TOGGLE_ACTION = "['org.tessivar.lens', 'toggle', 'Tessivar', 'Show or hide the lens']"
+
+
+class FakeInput:
+    """The test's pointer and keys, through KWin's fake input."""
+
+    def __init__(self, env: dict[str, str]):
+        self.process = subprocess.Popen([os.path.join(harness.build_dir(), "probes", "fake_input_pointer")], env=env,
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        assert self.process.stdout.readline().strip() == "ready"
+
+    def send(self, command: str) -> None:
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+        assert self.process.stdout.readline().strip() == "ok", command
+
+    def close(self) -> None:
+        self.process.stdin.close()
+        self.process.wait(timeout=harness.DEADLINE)
+        self.process.stdout.close()
+
+
+class KwinLensTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        stack = contextlib.ExitStack()
+        cls.addClassCleanup(stack.close)
+        cls.program = os.path.realpath(os.path.join(harness.build_dir(), "tessivar"))
+        pointer = os.path.realpath(os.path.join(harness.build_dir(), "probes", "fake_input_pointer"))
+        cls.session = stack.enter_context(
+            kwin.kwin_headless(WIDTH, HEIGHT, screenshot_for=[cls.program], fake_input_for=[pointer]))
+        cls.tmp = stack.enter_context(tempfile.TemporaryDirectory(prefix="tessivar-kwin-test-"))
+        cls.env = {**cls.session.env, "TMPDIR": cls.tmp}
+        cls.input = FakeInput(cls.env)
+        cls.addClassCleanup(cls.input.close)
+
+    def wallpaper(self, seed: int) -> harness.Png:
+        """Test pattern ``seed`` as KWin's background (swaybg, a layer-shell
+        client) instead of the last one; it once it shows."""
+        path = os.path.join(self.tmp, f"wallpaper-{seed}.png")
+        _, _, rgb = harness.test_pattern(WIDTH, HEIGHT, seed)
+        write_png(path, WIDTH, HEIGHT, rgb)
+        if getattr(self, "background", None):
+            self.background.stop()
+        self.background = harness.Background(["swaybg", "-i", path, "-m", "stretch"], env=self.env)
+        self.addCleanup(self.background.stop)
+        expected = harness.read_png(path)
+        corners = [(5, 5), (WIDTH - 5, HEIGHT - 5)]
+        harness.wait_until(lambda: all(kwin.screenshot(self.session).pixel(*point) == expected.pixel(*point)
+                                       for point in corners),
+                           message=f"wallpaper {seed} on KWin's output")
+        return expected
+
+    def lens_shows(self, picture: harness.Png, cursor, wallpaper: harness.Png) -> bool:
+        """The lens stands centred on ``cursor`` and shows ``picture`` there at zoom 1."""
+        grab = kwin.screenshot(self.session)
+        rect = lens_rect(grab, wallpaper)
+        place = (cursor[0] - LENS[0] // 2, cursor[1] - LENS[1] // 2, *LENS)
+        return rect == place and not unmagnified(grab, picture, rect, cursor, 1.0, grid(*LENS))
+
+    def shortcut_keys(self) -> str:
+        return subprocess.run(["gdbus", "call", "--session", "--dest", kwin.SHORTCUTS, "--object-path",
+                               "/kglobalaccel", "--method", "org.kde.KGlobalAccel.shortcut", TOGGLE_ACTION],
+                              env=self.env, capture_output=True, text=True).stdout.strip()
+
+    def test_the_lens_on_kwin(self):
+        old = self.wallpaper(0)
+        cursor = (500, 400)
+        self.input.send(f"move {cursor[0]} {cursor[1]}")
+        with shell.Program([self.program], self.env) as program:
+            # The page registers Ctrl+Alt+A, and KDE holds it for us.
+            harness.wait_until(lambda: self.shortcut_keys() == f"([{CONTROL_ALT_A}],)",
+                               message="Ctrl+Alt+A registered with KDE's shortcuts")
+            self.input.send(f"keys {LEFT_CONTROL} {LEFT_ALT} {KEY_A}")
+            new = self.wallpaper(1)
+            harness.wait_until(lambda: self.lens_shows(old, cursor, new),
+                               message="the lens at the pointer, showing the picture taken at the press")
+
+            cursor = (900, 300)
+            self.input.send(f"move {cursor[0]} {cursor[1]}")
+            harness.wait_until(lambda: self.lens_shows(old, cursor, new), message="the lens following the pointer")
+
+            self.input.send(f"keys {LEFT_CONTROL} {LEFT_ALT} {KEY_A}")
+            harness.wait_until(lambda: kwin.screenshot(self.session).rgba == new.rgba, message="the lens hidden")
+            self.assertEqual(program.process.poll(), None, program.stderr)
+
+    def test_without_the_desktop_file_kwin_refuses_and_the_program_says_why(self):
+        # The same program at a path no .desktop file names.
+        copy = os.path.join(self.tmp, "tessivar")
+        shutil.copy(self.program, copy)
+        with shell.Program([copy], self.env) as program:
+            code = program.wait_exit()
+        self.assertNotEqual(code, 0)
+        self.assertIn("KWin refused to capture the screen", program.stderr)
+        self.assertIn("X-KDE-DBUS-Restricted-Interfaces", program.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
