@@ -47,6 +47,7 @@ from typing import Callable, Iterator
 import benchlib
 from benchlib import LEVEL4, cpu_window, harness, magnified, median, percentile, shell
 from gi.repository import Gio
+from harness.pictures import write_png
 
 LENS = (256, 128)
 PLAIN = (0x33, 0x66, 0x99)
@@ -323,12 +324,7 @@ def x11_side(width: int, height: int, pictures: list[bytes], work: str) -> Itera
 
 
 def png(rgb: bytes, width: int, height: int, path: str) -> str:
-    raw = path + ".rgb"
-    with open(raw, "wb") as f:
-        f.write(rgb)
-    subprocess.run(["convert", "-size", f"{width}x{height}", "-depth", "8", f"rgb:{raw}", f"png:{path}"],
-                   check=True)
-    os.remove(raw)
+    write_png(path, width, height, rgb)
     os.chmod(path, 0o644)  # swaybg runs as sway's user
     return path
 
