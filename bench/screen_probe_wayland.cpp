@@ -77,6 +77,9 @@ public:
         wl_display_roundtrip(display_);
     }
     ~WaylandScreen() override {
+        if (unstamped_)
+            std::fprintf(stderr, "screen_probe_wayland: %ld of %ld pictures timed by their arrival\n", unstamped_,
+                         pictures_);
         if (frame_) zwlr_screencopy_frame_v1_destroy(frame_);
         buffer_.reset();
         zwlr_virtual_pointer_v1_destroy(pointer_);
@@ -211,7 +214,10 @@ private:
         // would fall outside the last minute, and then the arrival stands in.
         const double presented = (double((uint64_t(sec_hi) << 32) | sec_lo) * 1e3) + double(nsec) / 1e6;
         const double arrived = bench::now_ms();
-        out.shown_ms = presented <= arrived && presented > arrived - 60000 ? presented : arrived;
+        const bool usable = presented <= arrived && presented > arrived - 60000;
+        out.shown_ms = usable ? presented : arrived;
+        ++self->pictures_;
+        self->unstamped_ += !usable;
         zwlr_screencopy_frame_v1_destroy(self->frame_);
         self->frame_ = nullptr;
         self->ready_ = true;
@@ -236,6 +242,7 @@ private:
     uint32_t format_ = 0;
     int frame_width_ = 0, frame_height_ = 0;
     bool y_invert_ = false, ready_ = false;
+    long pictures_ = 0, unstamped_ = 0;  // pictures without a presentation time of this clock
     bench::Frame received_;
 };
 
