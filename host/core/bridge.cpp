@@ -59,9 +59,11 @@ void Bridge::on_hotkey(uint32_t id) {
     }
 }
 
-void Bridge::on_toggle_request() {
+bool Bridge::on_toggle_request() {
     const auto found = state_.hotkeys.find({toggle_hotkey.modifiers, toggle_hotkey.key});
-    if (found != state_.hotkeys.end()) on_hotkey(found->second.id);
+    if (found == state_.hotkeys.end()) return false;
+    on_hotkey(found->second.id);
+    return true;
 }
 
 }  // namespace tessivar

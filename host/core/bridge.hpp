@@ -38,8 +38,9 @@ public:
     void on_hotkey(uint32_t id);
 
     // A toggle request from outside (`tessivar --toggle`): as if the toggle
-    // hotkey was pressed, once the page has registered it.
-    void on_toggle_request();
+    // hotkey was pressed. False, and nothing happens, until the page has
+    // registered it.
+    bool on_toggle_request();
 
     // The page's document is gone (its web process ended): the hotkeys and
     // listeners it registered go with it, so the page loaded next can

@@ -22,11 +22,17 @@ int send_toggle() {
         write(stderr, "tessivar: the toggle request could not be sent: " + sent.error().description + "\n");
         return toggle_not_delivered_status;
     }
-    if (!*sent) {
-        write(stderr, std::string(no_running_copy_message) + "\n");
-        return toggle_not_delivered_status;
+    switch (*sent) {
+        case ToggleDelivery::taken:
+            return 0;
+        case ToggleDelivery::no_running_copy:
+            write(stderr, std::string(no_running_copy_message) + "\n");
+            return toggle_not_delivered_status;
+        case ToggleDelivery::not_ready:
+            write(stderr, std::string(not_ready_message) + "\n");
+            return toggle_not_delivered_status;
     }
-    return 0;
+    return toggle_not_delivered_status;
 }
 
 }  // namespace

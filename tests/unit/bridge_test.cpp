@@ -275,12 +275,12 @@ TEST_F(BridgeTest, RegistersHotkeysOncePerCombinationAndDeliversEachPress) {
 }
 
 TEST_F(BridgeTest, AToggleRequestIsAPressOfTheToggleHotkeyAsThePageWroteIt) {
-    bridge.on_toggle_request();  // before the page registered it: nothing
+    EXPECT_FALSE(bridge.on_toggle_request());  // before the page registered it: nothing
     EXPECT_EQ(service("global_shortcut", "register", {{"shortcut", "Shift+Ctrl+B"}}), ok(nullptr));
-    bridge.on_toggle_request();
+    EXPECT_FALSE(bridge.on_toggle_request());
     EXPECT_TRUE(scripts.empty());
     EXPECT_EQ(service("global_shortcut", "register", {{"shortcut", "alt+CTRL+a"}}), ok(nullptr));
-    bridge.on_toggle_request();
+    EXPECT_TRUE(bridge.on_toggle_request());
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_EQ(event_of(scripts[0]), (json{{"event", "global_shortcut"}, {"payload", "alt+CTRL+a"}}));
 }

@@ -11,7 +11,7 @@
 
 namespace tessivar::platform {
 
-Result<bool> send_toggle_request() {
+Result<ToggleDelivery> send_toggle_request() {
     GError* raw = nullptr;
     gtk::GObjectPtr<GDBusConnection> bus{g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw)};
     if (!bus) {
@@ -26,12 +26,14 @@ Result<bool> send_toggle_request() {
                                     nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, toggle_reply_timeout_ms, nullptr, &raw);
     if (reply) {
         g_variant_unref(reply);
-        return true;
+        return ToggleDelivery::taken;
     }
     gtk::GErrorPtr error{raw};
     if (g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
         g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER))
-        return false;
+        return ToggleDelivery::no_running_copy;
+    const gtk::GCharPtr remote{g_dbus_error_get_remote_error(error.get())};
+    if (remote && remote.get() == toggle_not_ready_error) return ToggleDelivery::not_ready;
     return fail(std::string("the running copy did not answer: ") + (error ? error->message : ""));
 }
 

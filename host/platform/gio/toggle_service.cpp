@@ -31,7 +31,7 @@ bool sent_by_this_user(GDBusConnection* connection, const gchar* sender) {
 
 }  // namespace
 
-ToggleService::ToggleService(std::function<void()> on_toggle) : on_toggle_(std::move(on_toggle)) {
+ToggleService::ToggleService(std::function<bool()> on_toggle) : on_toggle_(std::move(on_toggle)) {
     introspection_ = g_dbus_node_info_new_for_xml(introspection_xml().c_str(), nullptr);
     const std::string name(toggle_bus_name);
     // Not queued behind another owner: a copy that cannot have the name says
@@ -70,8 +70,13 @@ void ToggleService::on_method_call(GDBusConnection* connection, const gchar* sen
                                                    "only the user who runs Tessivar may toggle its lens");
         return;
     }
+    if (!static_cast<ToggleService*>(self)->on_toggle_()) {
+        const std::string name(toggle_not_ready_error);
+        g_dbus_method_invocation_return_dbus_error(invocation, name.c_str(),
+                                                   "the lens's page has not registered its hotkey yet");
+        return;
+    }
     g_dbus_method_invocation_return_value(invocation, nullptr);
-    static_cast<ToggleService*>(self)->on_toggle_();
 }
 
 }  // namespace tessivar::gio

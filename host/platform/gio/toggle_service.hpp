@@ -10,7 +10,7 @@ namespace tessivar::gio {
 class ToggleService {
 public:
     // `on_toggle` runs on the main thread, once per request of this user's.
-    explicit ToggleService(std::function<void()> on_toggle);
+    explicit ToggleService(std::function<bool()> on_toggle);
     ~ToggleService();
     ToggleService(const ToggleService&) = delete;
     ToggleService& operator=(const ToggleService&) = delete;
@@ -22,7 +22,7 @@ private:
                                const gchar* interface, const gchar* method, GVariant* parameters,
                                GDBusMethodInvocation* invocation, gpointer self);
 
-    std::function<void()> on_toggle_;
+    std::function<bool()> on_toggle_;
     GDBusNodeInfo* introspection_ = nullptr;
     guint owner_id_ = 0;
     GDBusConnection* connection_ = nullptr;  // the bus's own; valid while the name is owned

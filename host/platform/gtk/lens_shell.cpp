@@ -40,7 +40,7 @@ namespace {
 template <class Window>
 [[noreturn]] void run_page(EventLoop& loop, const HostConfig& config, Bridge& bridge, ShellPlatform& shell,
                            Window& window, const PageViewHook& on_page_view) {
-    gio::ToggleService toggle_service([&bridge] { bridge.on_toggle_request(); });
+    gio::ToggleService toggle_service([&bridge] { return bridge.on_toggle_request(); });
     GtkWidget* view = built(create_page_view(config, bridge));
     window.set_content(view);
     reload_after_crash(WEBKIT_WEB_VIEW(view),

@@ -121,7 +121,9 @@ Screencopy::Screencopy(Outputs& outputs) : outputs_(outputs) {}
 Screencopy::~Screencopy() = default;
 
 Result<FrameView> Screencopy::capture(const Output& output) {
-    if (!outputs_.screencopy()) return fail("the Wayland compositor offers no screen capture (wlr screencopy)");
+    if (!outputs_.screencopy())
+        return fail(
+            "the Wayland compositor offers no screen capture (neither wlr screencopy nor KWin's screenshot service)");
     FrameState state;
     state.version = wl_proxy_get_version(reinterpret_cast<wl_proxy*>(outputs_.screencopy()));
     const Proxy<zwlr_screencopy_frame_v1> frame{

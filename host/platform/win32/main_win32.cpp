@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     win32::Win32Shell shell(*window, hotkeys);
     Bridge bridge(shell, config);
     hotkeys.on_press([&bridge](uint32_t id) { bridge.on_hotkey(id); });
-    auto toggle = built(win32::ToggleWindow::create([&bridge] { bridge.on_toggle_request(); }));
+    auto toggle = built(win32::ToggleWindow::create([&bridge] { return bridge.on_toggle_request(); }));
     auto view = built(win32::create_web_view(*window, config, bridge));
     window->set_content(view->content());
     view->on_page_lost([&bridge, &shell](std::string_view what_happened) { page_lost(bridge, shell, what_happened); });

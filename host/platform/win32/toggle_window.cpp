@@ -10,10 +10,13 @@ namespace {
 
 constexpr wchar_t class_name[] = L"TessivarToggle";
 constexpr UINT toggle_message = WM_APP + 1;
+// The running copy's answers to it.
+constexpr LRESULT toggle_taken = 1;
+constexpr LRESULT toggle_not_ready = 2;
 
 }  // namespace
 
-Result<std::unique_ptr<ToggleWindow>> ToggleWindow::create(std::function<void()> on_toggle) {
+Result<std::unique_ptr<ToggleWindow>> ToggleWindow::create(std::function<bool()> on_toggle) {
     std::unique_ptr<ToggleWindow> toggle(new ToggleWindow());
     toggle->on_toggle_ = std::move(on_toggle);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -35,8 +38,7 @@ Result<std::unique_ptr<ToggleWindow>> ToggleWindow::create(std::function<void()>
 LRESULT CALLBACK ToggleWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     auto* toggle = window_owner<ToggleWindow>(window, message, lparam);
     if (message == toggle_message && toggle) {
-        toggle->on_toggle_();
-        return 0;
+        return toggle->on_toggle_() ? toggle_taken : toggle_not_ready;
     }
     return DefWindowProcW(window, message, wparam, lparam);
 }
@@ -45,16 +47,16 @@ LRESULT CALLBACK ToggleWindow::procedure(HWND window, UINT message, WPARAM wpara
 
 namespace tessivar::platform {
 
-Result<bool> send_toggle_request() {
+Result<ToggleDelivery> send_toggle_request() {
     // The running copy of this session: a single instance per session, and
     // message-only windows are looked up on the caller's desktop only.
     HWND running = FindWindowExW(HWND_MESSAGE, nullptr, win32::class_name, nullptr);
-    if (!running) return false;
+    if (!running) return ToggleDelivery::no_running_copy;
     DWORD_PTR answer = 0;
     if (!SendMessageTimeoutW(running, win32::toggle_message, 0, 0, SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT,
                              toggle_reply_timeout_ms, &answer))
         return std::unexpected(win32::last_error("SendMessageTimeoutW(toggle)"));
-    return true;
+    return answer == DWORD_PTR(win32::toggle_not_ready) ? ToggleDelivery::not_ready : ToggleDelivery::taken;
 }
 
 }  // namespace tessivar::platform

@@ -14,15 +14,16 @@ namespace tessivar::win32 {
 
 class ToggleWindow {
 public:
-    // `on_toggle` runs on the main thread, once per request.
-    static Result<std::unique_ptr<ToggleWindow>> create(std::function<void()> on_toggle);
+    // `on_toggle` runs on the main thread, once per request; false when the
+    // request cannot be acted on yet.
+    static Result<std::unique_ptr<ToggleWindow>> create(std::function<bool()> on_toggle);
 
 private:
     ToggleWindow() = default;
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
     WindowHandle window_;
-    std::function<void()> on_toggle_;
+    std::function<bool()> on_toggle_;
 };
 
 }  // namespace tessivar::win32
