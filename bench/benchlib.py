@@ -216,6 +216,46 @@ def settled_pss(pid: int, tolerance_kib: int = 512, interval: float = 1.0,
         before = current
 
 
+def cpu(pids: list[int]) -> float:
+    """CPU seconds of ``pids`` together."""
+    return sum(cpu_seconds(pid) for pid in pids)
+
+
+def cpu_window(groups: dict[str, list[int]], seconds: float, during=None) -> dict[str, float]:
+    """Percent of one core per group over ``seconds`` (or while ``during`` runs)."""
+    before = {name: cpu(pids) for name, pids in groups.items()}
+    start = time.monotonic()
+    result = during() if during else time.sleep(seconds)  # a sampling window
+    elapsed = time.monotonic() - start
+    usage = {name: 100 * (cpu(pids) - before[name]) / elapsed for name, pids in groups.items()}
+    usage["tessivar"] = usage["host"] + usage["web"]
+    usage["_result"] = result
+    return usage
+
+
+# --- pictures --------------------------------------------------------------
+
+LEVEL4 = 1.5 ** 4
+
+
+def magnified(rgb: bytes, width: int, cursor: tuple[int, int], region: tuple[int, int, int, int],
+              path: str) -> None:
+    """Writes what the region should show (BGRX): the picture magnified by the
+    level-4 factor around the cursor, nearest neighbour, as the lens shows it
+    once centred on the cursor."""
+    rx, ry, rw, rh = region
+    out = bytearray(rw * rh * 4)
+    columns = [int(cursor[0] + (rx + col + 0.5 - cursor[0]) / LEVEL4) for col in range(rw)]
+    for row in range(rh):
+        source_y = int(cursor[1] + (ry + row + 0.5 - cursor[1]) / LEVEL4)
+        line = source_y * width
+        for col, source_x in enumerate(columns):
+            at = (line + source_x) * 3
+            out[(row * rw + col) * 4:(row * rw + col) * 4 + 3] = rgb[at + 2:at - 1 if at else None:-1]
+    with open(path, "wb") as f:
+        f.write(out)
+
+
 # --- statistics ------------------------------------------------------------
 
 def median(values) -> float:

@@ -22,12 +22,9 @@
 //       FOLLOW <seconds> <distinct window positions> <latencies in ms, comma-separated>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <poll.h>  // ppoll
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -42,47 +39,22 @@
 #include <string>
 #include <vector>
 
+#include "pixel_distance.hpp"
+#include "x11_shm_grab.hpp"
+
 namespace {
+
+using bench::Distance;
+using bench::equal_fraction;
+using bench::read_pixels;
+using bench::shifted_distance;
+using bench::ShmGrab;
 
 double now_ms() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
-
-// One shared-memory image of a root rectangle, reused across polls.
-class ShmGrab {
-public:
-    ShmGrab(Display* display, int width, int height) : display_(display) {
-        const int screen = DefaultScreen(display);
-        image_ = XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen), ZPixmap,
-                                 nullptr, &info_, unsigned(width), unsigned(height));
-        info_.shmid = shmget(IPC_PRIVATE, size_t(image_->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
-        info_.shmaddr = image_->data = static_cast<char*>(shmat(info_.shmid, nullptr, 0));
-        info_.readOnly = False;
-        XShmAttach(display, &info_);
-        XSync(display, False);
-        shmctl(info_.shmid, IPC_RMID, nullptr);  // freed once both sides detach
-    }
-    ~ShmGrab() {
-        XShmDetach(display_, &info_);
-        XDestroyImage(image_);
-        shmdt(info_.shmaddr);
-    }
-    ShmGrab(const ShmGrab&) = delete;
-    ShmGrab& operator=(const ShmGrab&) = delete;
-
-    const uint32_t* take(int x, int y) {
-        XShmGetImage(display_, DefaultRootWindow(display_), image_, x, y, AllPlanes);
-        return reinterpret_cast<const uint32_t*>(image_->data);
-    }
-    size_t pixels() const { return size_t(image_->width) * size_t(image_->height); }
-
-private:
-    Display* display_;
-    XShmSegmentInfo info_{};
-    XImage* image_ = nullptr;
-};
 
 void press_toggle(Display* display, double* pressed_at) {
     const KeyCode ctrl = XKeysymToKeycode(display, XK_Control_L);
@@ -139,50 +111,6 @@ void chord(Display* display, bool down) {
         XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), down ? True : False, CurrentTime);
     }
     XSync(display, False);
-}
-
-std::vector<uint32_t> read_pixels(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::vector<uint32_t> pixels(bytes.size() / 4);
-    std::memcpy(pixels.data(), bytes.data(), pixels.size() * 4);
-    return pixels;
-}
-
-double equal_fraction(const uint32_t* seen, const std::vector<uint32_t>& expected, size_t count) {
-    size_t equal = 0;
-    for (size_t i = 0; i < count; ++i) equal += ((seen[i] ^ expected[i]) & 0xffffff) == 0;
-    return double(equal) / double(count);
-}
-
-// Mean brightness difference (0-255) between two pictures, the smallest over
-// shifts of up to max_shift pixels. The magnification is nearest-neighbour,
-// and two renderings of the same state may sample the source one pixel apart
-// (a shift of one zoom factor's worth of screen pixels); two different
-// pictures still differ by tens. Every fourth pixel of every fourth row is
-// enough and keeps a poll within a millisecond or two.
-struct Distance {
-    double value;
-    int dx, dy;
-};
-
-int brightness(uint32_t pixel) { return int((pixel & 0xff) + ((pixel >> 8) & 0xff) + ((pixel >> 16) & 0xff)); }
-
-Distance shifted_distance(const uint32_t* seen, const uint32_t* expected, int width, int height, int max_shift) {
-    Distance best{1e9, 0, 0};
-    for (int dy = -max_shift; dy <= max_shift; ++dy)
-        for (int dx = -max_shift; dx <= max_shift; ++dx) {
-            long total = 0, count = 0;
-            for (int y = max_shift; y < height - max_shift; y += 4)
-                for (int x = max_shift; x < width - max_shift; x += 4) {
-                    total +=
-                        std::abs(brightness(seen[y * width + x]) - brightness(expected[(y + dy) * width + x + dx]));
-                    ++count;
-                }
-            const double value = count ? double(total) / (3.0 * double(count)) : 0;
-            if (value < best.value) best = {value, dx, dy};
-        }
-    return best;
 }
 
 void grab(Display* display, int x, int y, int w, int h, const std::string& path) {

@@ -1,0 +1,469 @@
+#!/usr/bin/env python3
+"""Wayland benchmark: the same build of the program on sway, headless
+(WLR_RENDERER=pixman, run as the tests run it), and on X11 (Xvfb, openbox,
+xcompmgr, as the lens benchmark runs it), both at the same size, measured in
+turns in one run, and the ratio Wayland / X11.
+
+Both sides are watched and driven by one screen probe over one command loop
+(build/bench/screen_probe_x11: MIT-SHM pictures, XTEST pointer and wheel;
+build/bench/screen_probe_wayland: wlr screencopy pictures, a wlr virtual
+pointer). Where the two differ: an X picture shows what the server holds when
+it is taken (polled at most every millisecond); a screencopy picture is the
+next frame sway presents (60 Hz) and counts at that frame's presentation time.
+
+  (a) `tessivar --toggle` -> fresh picture: from starting the command to the
+      first picture in which the middle of the lens (512x256 around the
+      cursor) shows the new wallpaper magnified at zoom level 4 (the wallpaper
+      changes before every show, between two desktop pictures). The same from
+      calling the running copy's Toggle method on the session bus ourselves
+      (what the command does once started); each round shows once each way
+      and hides with the other (-> lens gone: the wallpaper back in that
+      rectangle); the command's run time and the call's answer beside them.
+  (b) pointer -> lens moved and repainted: the lens at zoom level 0 over a
+      plain desktop; the pointer moves HZ times a second, 2 px each; the row
+      through the cursor is polled and every new place of the lens's left edge
+      is matched with the move that asked for it.
+  (c) CPU (utime + stime from /proc) of build/tessivar and its descendants
+      (web and network processes): hidden, shown with the pointer still, and
+      following the moving pointer (moves alone, nothing polled); the display
+      server beside it (Xvfb + xcompmgr; sway + swaybg).
+  (d) PSS of the same processes once the rounds are done, the lens hidden,
+      settled.
+
+    /usr/bin/python3 bench/wayland_bench.py [--quick] [--rounds 7] [--size 1920x1080] [--hz 125]
+"""
+
+from __future__ import annotations
+
+import argparse
+import contextlib
+import os
+import subprocess
+import sys
+import tempfile
+import time
+from typing import Callable, Iterator
+
+import benchlib
+from benchlib import LEVEL4, cpu_window, harness, magnified, median, percentile, shell
+from gi.repository import Gio
+from harness.pictures import write_png
+
+LENS = (256, 128)
+PLAIN = (0x33, 0x66, 0x99)
+PLAIN_HEX = "336699"
+# Two renderings of one lens state may sample the source a pixel apart: at
+# level 4 that is 5 screen pixels; compare within that (as the lens benchmark).
+MAX_SHIFT = 6
+MATCH_DISTANCE = 3.0
+# The lens gone: what is left is the wallpaper, but for a cursor drawn in.
+HIDDEN_DISTANCE = 1.0
+WATCH_MS = 10000
+TOGGLE_NAME, TOGGLE_PATH = "org.tessivar.lens", "/org/tessivar/lens"
+
+
+class Probe:
+    """build/bench/screen_probe_<kind>, one command per line."""
+
+    def __init__(self, kind: str, env: dict[str, str]):
+        self.process = subprocess.Popen([os.path.join(harness.build_dir(), "bench", f"screen_probe_{kind}")],
+                                        env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+
+    def send(self, *words: object) -> None:
+        self.process.stdin.write(" ".join(str(word) for word in words) + "\n")
+        self.process.stdin.flush()
+
+    def answer(self) -> str:
+        line = self.process.stdout.readline().strip()
+        if not line or line.startswith("ERROR"):
+            raise RuntimeError(f"screen probe: {line or 'ended'}")
+        return line
+
+    def ask(self, *words: object) -> str:
+        self.send(*words)
+        return self.answer()
+
+    def watch(self, mode: str, region, reference: str, distance: float, shift: int,
+              trigger: Callable[[], None] | None = None) -> float:
+        """When (ms, CLOCK_MONOTONIC) the region first matched (or differed
+        from) ``reference``; -1 when not within WATCH_MS. ``trigger`` runs once
+        the probe is watching."""
+        self.send("watch", mode, *region, reference, distance, shift, WATCH_MS)
+        if self.answer() != "READY":
+            raise RuntimeError("screen probe: no READY")
+        if trigger:
+            trigger()
+        return float(self.answer().split()[1])
+
+    def span(self, y: int, x_from: int, x_to: int) -> tuple[int, int]:
+        _, first, last = self.ask("span", y, x_from, x_to, PLAIN_HEX).split()
+        return int(first), int(last)
+
+    def close(self) -> None:
+        self.process.stdin.close()
+        self.process.wait()
+
+
+def now_ms() -> float:
+    return time.monotonic() * 1000
+
+
+def crop(rgb: bytes, width: int, region, path: str) -> str:
+    """Writes the region of ``rgb`` as BGRX, the probe's picture format."""
+    rx, ry, rw, rh = region
+    out = bytearray(rw * rh * 4)
+    for row in range(rh):
+        line = rgb[((ry + row) * width + rx) * 3:((ry + row) * width + rx + rw) * 3]
+        out[row * rw * 4 + 0:(row + 1) * rw * 4:4] = line[2::3]
+        out[row * rw * 4 + 1:(row + 1) * rw * 4:4] = line[1::3]
+        out[row * rw * 4 + 2:(row + 1) * rw * 4:4] = line[0::3]
+    with open(path, "wb") as f:
+        f.write(out)
+    return path
+
+
+class Side:
+    """One display system with the program running on it."""
+
+    def __init__(self, name: str, env: dict[str, str], probe: Probe, width: int, height: int, work: str,
+                 show: Callable[[int | None], None], server_pids: Callable[[], list[int]]):
+        self.name, self.env, self.probe, self.width, self.height = name, env, probe, width, height
+        self.work, self._show, self._server_pids = work, show, server_pids
+        self.program: shell.Program | None = None
+        self.cursor = (int(width * 0.4), int(height * 0.45))
+        self.row = (max(0, self.cursor[0] - 900), min(width, self.cursor[0] + 900))
+        self.results: dict[str, list] = {key: [] for key in (
+            "fresh_command", "fresh_call", "command", "call", "gone_command", "gone_call", "never", "latency",
+            "moves_per_s", "pictures_per_s", "cpu_idle", "cpu_still", "cpu_follow")}
+        self.shows = 0
+        self.pss: dict[str, int] = {}
+
+    # --- the desktop ---------------------------------------------------------
+
+    def wallpaper(self, rgb: bytes, show_index: int | None) -> None:
+        """Shows a desktop picture (``show_index``) or the plain colour, and
+        waits until a corner of the screen shows it."""
+        corner = (40, 40, 80, 40)
+        reference = crop(rgb, self.width, corner, os.path.join(self.work, f"corner-{show_index}.bgrx"))
+        for _ in range(3):  # xcompmgr now and then misses a wallpaper change
+            self._show(show_index)
+            if self.probe.watch("match", corner, reference, 0.5, 0) >= 0:
+                return
+        raise TimeoutError(f"{self.name}: the wallpaper never showed")
+
+    def groups(self) -> dict[str, list[int]]:
+        tree = benchlib.process_tree(self.program.process.pid)
+        return {"host": tree[:1], "web": tree[1:], "server": self._server_pids()}
+
+    # --- the lens ------------------------------------------------------------
+
+    def toggle(self) -> tuple[float, int]:
+        """Runs `tessivar --toggle`; when it started (ms) and its status."""
+        started = now_ms()
+        done = subprocess.run([os.path.join(harness.build_dir(), "tessivar"), "--toggle"], env=self.env,
+                              capture_output=True, timeout=harness.DEADLINE)
+        self.took_ms = now_ms() - started
+        self.last_command_stderr = done.stderr.decode(errors="replace").strip()
+        return started, done.returncode
+
+    def call(self) -> tuple[float, int]:
+        """The running copy's Toggle method, called on the session bus
+        directly (what `tessivar --toggle` does once started)."""
+        if not hasattr(self, "_bus"):
+            self._bus = Gio.DBusConnection.new_for_address_sync(
+                self.env["DBUS_SESSION_BUS_ADDRESS"], Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+                | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        started = now_ms()
+        self._bus.call_sync(TOGGLE_NAME, TOGGLE_PATH, TOGGLE_NAME, "Toggle", None, None, Gio.DBusCallFlags.NONE,
+                            10000, None)
+        self.took_ms = now_ms() - started
+        return started, 0
+
+    def lens_span(self) -> tuple[int, int]:
+        """The lens's left and right edge on the row through the cursor, over
+        the plain wallpaper; (-1, -1) when none shows."""
+        return self.probe.span(self.cursor[1], *self.row)
+
+    def start(self) -> None:
+        """Starts the program; once a toggle shows the lens, sets zoom level
+        4 and hides the lens again."""
+        self.wallpaper(bytes(PLAIN) * (self.width * self.height), None)
+        self.probe.ask("move", *self.cursor)
+        self.program = shell.Program([os.path.join(harness.build_dir(), "tessivar")], self.env)
+
+        def shown_by_toggle() -> bool:
+            # A toggle before the page is ready is not answered (or not acted on): ask again.
+            if self.toggle()[1] != 0:
+                return False
+            # The first show loads the page's picture: slow on a busy machine.
+            with contextlib.suppress(TimeoutError):
+                return bool(harness.wait_until(lambda: self.lens_span()[0] >= 0, 15, "the lens"))
+            return False
+        harness.wait_until(shown_by_toggle, message=f"{self.name}: the lens shown by tessivar --toggle")
+        self.zoom(round(LENS[0] * LEVEL4), -1)
+        self.toggle()
+        harness.wait_until(lambda: self.lens_span()[0] < 0, message=f"{self.name}: the lens hidden")
+
+    def zoom(self, width: int, direction: int) -> None:
+        """Turns the wheel over the lens until it is ``width`` wide. sway
+        gives a resting pointer to the surface that came under it only at
+        its next motion, and drops notches that reach a catcher while the
+        lens settles: move first, and turn again until it arrives."""
+        seen = [(-1, -1)]
+
+        def arrived() -> bool:
+            first, last = seen[0] = self.lens_span()
+            return first >= 0 and last - first + 1 == width
+
+        def turned() -> bool:
+            self.probe.ask("move", *self.cursor)
+            self.probe.ask("wheel", 20 * direction)
+            with contextlib.suppress(TimeoutError):
+                return bool(harness.wait_until(arrived, 5, "the zoom"))
+            return False
+        try:
+            harness.wait_until(turned, message=f"{self.name}: the lens {width} px wide")
+        except TimeoutError as error:
+            raise TimeoutError(f"{error}; its edges are at {seen[0]}") from None
+
+    def toggle_round(self, pictures: list[bytes], references: list[str], region, idle_s: float) -> None:
+        """(a) a show by the command and hidden by the call, a show by the
+        call and hidden by the command, each on a new wallpaper; (c) idle."""
+        for show, hide in (("command", "call"), ("call", "command")):
+            index = self.shows % 2
+            self.shows += 1
+            self.wallpaper(pictures[index], index)
+            started = [0.0]
+
+            def trigger(how: str) -> Callable[[], None]:
+                def run() -> None:
+                    started[0], status = self.toggle() if how == "command" else self.call()
+                    self.results[how].append(self.took_ms)
+                    if status:
+                        raise RuntimeError(f"{self.name}: tessivar --toggle ended with {status}: "
+                                           f"{self.last_command_stderr}; the program: "
+                                           f"{self.program.process.poll()}, {self.program.stderr.strip()}")
+                return run
+            shown = self.probe.watch("match", region, references[index], MATCH_DISTANCE, MAX_SHIFT, trigger(show))
+            if shown < 0:
+                self.results["never"].append(index)
+            else:
+                self.results[f"fresh_{show}"].append(shown - started[0])
+            desktop = crop(pictures[index], self.width, region, os.path.join(self.work, f"desktop-{index}.bgrx"))
+            hidden = self.probe.watch("match", region, desktop, HIDDEN_DISTANCE, 0, trigger(hide))
+            if hidden < 0:
+                raise TimeoutError(f"{self.name}: the lens never hid")
+            self.results[f"gone_{hide}"].append(hidden - started[0])
+        self.results["cpu_idle"].append(cpu_window(self.groups(), idle_s))
+
+    def follow_setup(self, pictures: list[bytes], references: list[str], region) -> None:
+        """The lens shown at zoom level 0 over the plain wallpaper; the place
+        of its left edge for the cursor's place."""
+        index = self.shows % 2
+        self.shows += 1
+        self.wallpaper(pictures[index], index)
+        self.probe.watch("match", region, references[index], MATCH_DISTANCE, MAX_SHIFT, self.toggle)
+        self.wallpaper(bytes(PLAIN) * (self.width * self.height), None)
+        self.zoom(LENS[0], 1)
+        self.offset = self.cursor[0] - self.lens_span()[0]
+
+    def at(self, x: int) -> None:
+        """The pointer at (x, the cursor's row), and the lens drawn there."""
+        self.probe.ask("move", x, self.cursor[1])
+        seen = [(-1, -1)]
+
+        def there() -> bool:
+            seen[0] = self.lens_span()
+            return seen[0][0] + self.offset == x
+        try:
+            harness.wait_until(there, message=f"{self.name}: the lens at x {x}")
+        except TimeoutError as error:
+            raise TimeoutError(f"{error}; its edges are at {seen[0]}, {self.offset} px left of its middle") from None
+
+    def follow_round(self, hz: float, follow_s: float, still_s: float) -> None:
+        """(c) still and following, then (b) the latency."""
+        self.at(self.cursor[0])
+        self.results["cpu_still"].append(cpu_window(self.groups(), still_s))
+        count = int(follow_s * hz)
+        x0 = self.cursor[0] - count  # 2 px a move, centred on the cursor's place
+        path = (x0, self.cursor[1], 2, count, hz, *self.row, self.offset, PLAIN_HEX)
+        self.results["cpu_follow"].append(cpu_window(self.groups(), 0, lambda: self.probe.ask("track", *path, 0)))
+        self.at(x0)
+        fields = self.probe.ask("track", *path, 1).split()
+        seconds, places, pictures, in_all = float(fields[1]), int(fields[2]), int(fields[3]), float(fields[4])
+        if len(fields) > 5:
+            self.results["latency"].extend(float(v) for v in fields[5].split(","))
+        self.results["moves_per_s"].append(places / seconds if seconds else 0)
+        self.results["pictures_per_s"].append(pictures / in_all)
+
+    def settle_memory(self) -> None:
+        """(d) PSS with the lens hidden, settled."""
+        self.toggle()
+        harness.wait_until(lambda: self.lens_span()[0] < 0, message=f"{self.name}: the lens hidden")
+        self.pss = benchlib.settled_pss(self.program.process.pid)
+
+    def stop(self) -> None:
+        if self.program:
+            self.program.__exit__(None, None, None)
+        self.probe.close()
+
+
+@contextlib.contextmanager
+def x11_side(width: int, height: int, pictures: list[bytes], work: str) -> Iterator[Side]:
+    plain = bytes(PLAIN) * (width * height)
+    with benchlib.desktop(width, height, plain) as desktop:
+        probe = Probe("x11", desktop.env)
+        choices = [*pictures, plain]
+        side = Side("X11", desktop.env, probe, width, height, work,
+                    lambda index: desktop.wallpaper(choices[-1 if index is None else index]),
+                    lambda: [desktop.server_pid, desktop.compositor_pid])
+        try:
+            yield side
+        finally:
+            side.stop()
+
+
+def png(rgb: bytes, width: int, height: int, path: str) -> str:
+    write_png(path, width, height, rgb)
+    os.chmod(path, 0o644)  # swaybg runs as sway's user
+    return path
+
+
+@contextlib.contextmanager
+def sway_side(width: int, height: int, pictures: list[bytes], work: str) -> Iterator[Side]:
+    with contextlib.ExitStack() as stack:
+        ours = set(benchlib.process_tree(os.getpid()))
+        session = stack.enter_context(harness.sway_headless(width, height))
+        sway_pids = [pid for pid in benchlib.process_tree(os.getpid())
+                if pid not in ours and benchlib.process_name(pid) == "sway"]
+        tmp = stack.enter_context(tempfile.TemporaryDirectory(prefix="tessivar-wayland-bench-"))
+        os.chmod(tmp, 0o755)
+        socket = harness.sway_socket(session)
+        env = {"PATH": "/usr/bin:/bin", "TMPDIR": tmp, "XDG_RUNTIME_DIR": tmp, "HOME": tmp,
+               "XDG_SESSION_TYPE": "wayland", "SWAYSOCK": socket, "NO_AT_BRIDGE": "1",
+               "WAYLAND_DISPLAY": os.path.join(session.runtime_dir, session.wayland_display),
+               "DBUS_SESSION_BUS_ADDRESS": stack.enter_context(harness.session_bus())}
+
+        def sway(command: str) -> None:
+            subprocess.run(["swaymsg", "-s", socket, command], check=True, capture_output=True)
+        # The headless cursor is drawn into every picture: hidden while the pointer rests.
+        sway("seat * hide_cursor 100")
+        files = [png(rgb, width, height, os.path.join(tmp, f"wallpaper-{i}.png")) for i, rgb in enumerate(pictures)]
+
+        def show(index: int | None) -> None:
+            sway("output HEADLESS-1 bg " + ("#336699 solid_color" if index is None else f"{files[index]} stretch"))
+        probe = Probe("wayland", env)
+        side = Side("sway", env, probe, width, height, work, show,
+                    lambda: [p for pid in sway_pids for p in benchlib.process_tree(pid)])
+        try:
+            yield side
+        finally:
+            side.stop()
+
+
+def run(width: int, height: int, rounds: int, follow_rounds: int, hz: float, follow_s: float,
+        window_s: float) -> list[Side]:
+    with tempfile.TemporaryDirectory(prefix="tessivar-wayland-bench-") as work:
+        pictures = [benchlib.desktop_picture(width, height, work),
+                    benchlib.desktop_picture(width, height, work, mirrored=True)]
+        with x11_side(width, height, pictures, work) as x11, sway_side(width, height, pictures, work) as sway:
+            sides = [x11, sway]
+            cx, cy = x11.cursor
+            # The middle of the lens at level 4, well inside its rounded corners.
+            region = (cx - 256, cy - 128, 512, 256)
+            references = []
+            for index in (0, 1):
+                path = os.path.join(work, f"reference-{index}.bgrx")
+                magnified(pictures[index], width, (cx, cy), region, path)
+                references.append(path)
+            for side in sides:
+                side.start()
+                print(f"  {side.name}: running, zoom level 4", file=sys.stderr)
+            # Turns: each round the other side goes first.
+            for round_ in range(rounds):
+                for side in sides if round_ % 2 == 0 else sides[::-1]:
+                    side.toggle_round(pictures, references, region, window_s)
+                print(f"  toggle round {round_ + 1}/{rounds}: " + ", ".join(
+                    f"{s.name} {s.results['fresh_command'][-1]:.1f} / {s.results['fresh_call'][-1]:.1f} ms"
+                    for s in sides), file=sys.stderr)
+            for side in sides:
+                side.follow_setup(pictures, references, region)
+            for round_ in range(follow_rounds):
+                for side in sides if round_ % 2 == 0 else sides[::-1]:
+                    side.follow_round(hz, follow_s, window_s)
+                print(f"  follow round {round_ + 1}/{follow_rounds}: " + ", ".join(
+                    f"{s.name} {s.results['moves_per_s'][-1]:.1f} places/s" for s in sides), file=sys.stderr)
+            for side in sides:
+                side.settle_memory()
+    return sides
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--rounds", type=int, default=7, help="toggle rounds per side")
+    parser.add_argument("--follow-rounds", type=int, default=5, help="following rounds per side")
+    parser.add_argument("--size", default="1920x1080")
+    parser.add_argument("--hz", type=float, default=125.0, help="pointer moves per second while following")
+    parser.add_argument("--follow", type=float, default=2.0, help="seconds of movement per following sample")
+    parser.add_argument("--window", type=float, default=2.0, help="seconds of each idle or still CPU sample")
+    parser.add_argument("--quick", action="store_true", help="3 and 2 rounds, 1 s samples")
+    args = parser.parse_args()
+    if args.quick:
+        args.rounds, args.follow_rounds, args.follow, args.window = 3, 2, 1.0, 1.0
+    print("command: /usr/bin/python3 bench/wayland_bench.py " + " ".join(sys.argv[1:]))
+    print()
+    width, height = (int(v) for v in args.size.split("x"))
+    x11, sway = run(width, height, args.rounds, args.follow_rounds, args.hz, args.follow, args.window)
+
+    def ratio(a: float, b: float) -> str:
+        return f"{a / b:.2f}" if b else "-"
+
+    def row(label: str, a: float, b: float, unit: str = "") -> list[str]:
+        return [label, f"{a:.1f}{unit}", f"{b:.1f}{unit}", ratio(b, a)]
+
+    def timing(key: str) -> tuple[list[float], list[float]]:
+        return x11.results[key] or [float("nan")], sway.results[key] or [float("nan")]
+
+    print(f"{width}x{height}; sway headless (pixman) and X11 (Xvfb + openbox + xcompmgr), turns in one run")
+    print()
+    rows = []
+    for key, label in (("fresh_command", "(a) `tessivar --toggle` -> fresh picture"),
+                       ("fresh_call", "    Toggle call on the bus -> fresh picture"),
+                       ("command", "    `tessivar --toggle` run alone"),
+                       ("call", "    Toggle call answered"),
+                       ("gone_command", "    `tessivar --toggle` -> lens gone"),
+                       ("gone_call", "    Toggle call -> lens gone")):
+        a, b = timing(key)
+        rows += [row(f"{label}, median ms", median(a), median(b)),
+                 row("      p90 ms", percentile(a, 0.9), percentile(b, 0.9))]
+    a, b = timing("latency")
+    rows += [row("(b) pointer -> lens moved, median ms", median(a), median(b)),
+             row("      p90 ms", percentile(a, 0.9), percentile(b, 0.9))]
+    a, b = timing("moves_per_s")
+    rows.append(row("    lens places seen per second, median", median(a), median(b)))
+    a, b = timing("pictures_per_s")
+    rows.append(row("    pictures taken per second, median", median(a), median(b)))
+    rows.append(["    moves matched", str(len(x11.results["latency"])), str(len(sway.results["latency"])), ""])
+    for key, label in (("cpu_idle", "hidden"), ("cpu_still", "shown, pointer still"), ("cpu_follow", "following")):
+        for part, name in (("tessivar", "host + web"), ("host", "  host"), ("web", "  web"),
+                           ("server", "  display server")):
+            rows.append(row(f"(c) CPU {label}, {name}, % of a core" if part == "tessivar" else f"    {name}",
+                            median([u[part] for u in x11.results[key]]),
+                            median([u[part] for u in sway.results[key]])))
+    for part, name in (("host", "host"), ("web", "web and network")):
+        def pss(side: Side) -> float:
+            return sum(kib for process, kib in side.pss.items()
+                       if (process == "tessivar") == (part == "host")) / 1024
+        rows.append(row(f"(d) PSS after the rounds, {name}, MiB", pss(x11), pss(sway)))
+    rows.append(row("    total, MiB", sum(x11.pss.values()) / 1024, sum(sway.pss.values()) / 1024))
+    print(benchlib.table(["measure", "X11", "sway", "sway / X11"], rows))
+    never = {side.name: len(side.results["never"]) for side in (x11, sway) if side.results["never"]}
+    if never:
+        print(f"  rounds whose fresh picture never showed within {WATCH_MS / 1000:g} s: {never}")
+    print(f"  {args.rounds} rounds of 2 shows and 2 hides and {args.follow_rounds} following rounds a side, "
+          f"pointer at {args.hz:g} moves/s, 2 px each")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
