@@ -130,6 +130,8 @@ inline constexpr Hotkey toggle_hotkey{modifier_control | modifier_alt, Key::a};
 inline constexpr std::string_view toggle_bus_name = application_id;
 inline constexpr std::string_view toggle_object_path = "/org/tessivar/lens";
 inline constexpr std::string_view toggle_method = "Toggle";
+// What sway's key binding runs to call it, where installed (package dbus-bin).
+inline constexpr std::string_view dbus_send_path = "/usr/bin/dbus-send";
 // Its answer while the page has not registered the toggle hotkey yet.
 inline constexpr std::string_view toggle_not_ready_error = "org.tessivar.lens.Error.NotReady";
 // How long `tessivar --toggle` waits for the running copy's answer.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "file_descriptor.hpp"
+#include "host_config.hpp"
 
 namespace tessivar::wayland {
 namespace {
@@ -47,9 +48,16 @@ bool read_all(int fd, void* data, size_t size) {
     return true;
 }
 
-// The command sway runs for the binding: only a path sway's command parser
-// and the shell take literally, so no path can change what the binding runs.
+// The command sway runs for the binding. dbus-send asks the toggle service
+// directly, in a few milliseconds; "tessivar --toggle" would first load every
+// library the program links, about half a second. Without dbus-send, this
+// executable: only a path sway's command parser and the shell take
+// literally, so no path can change what the binding runs.
 std::optional<std::string> toggle_command() {
+    if (access(std::string(dbus_send_path).c_str(), X_OK) == 0)
+        return std::string(dbus_send_path) + " --session --type=method_call --dest=" + std::string(toggle_bus_name) +
+               " " + std::string(toggle_object_path) + " " + std::string(toggle_bus_name) + "." +
+               std::string(toggle_method);
     std::array<char, 4096> path{};
     const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
     if (length <= 0) return std::nullopt;

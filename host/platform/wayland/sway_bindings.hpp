@@ -1,9 +1,9 @@
 #pragma once
 // Global hotkeys on sway. sway runs a command on a key of its own
-// configuration, so the hotkey becomes a binding, added through sway's IPC socket
-// (SWAYSOCK), that runs this executable with --toggle; it goes again when the
-// process ends. Other compositors get one line on stderr saying how to bind a
-// key to "tessivar --toggle".
+// configuration, so the hotkey becomes a binding, added through sway's IPC
+// socket (SWAYSOCK), that calls the toggle service ("tessivar --toggle" does
+// the same, slower); it goes again when the process ends. Other compositors
+// get one line on stderr saying how to bind a key to "tessivar --toggle".
 #include <cstdint>
 #include <map>
 #include <optional>
