@@ -13,6 +13,7 @@ import tempfile
 
 import harness
 from harness import shell
+from harness.input_device import InputDevice
 from harness.lens import grid, unmagnified
 from harness.pictures import lens_rect, write_png
 
@@ -20,24 +21,12 @@ LENS = (256, 128)
 TOP_ZOOM = 5.0625
 
 
-class Pointer:
-    """Our virtual pointer, alive for the whole test."""
+class Pointer(InputDevice):
+    """Our virtual pointer on a layout of ``width`` x ``height``."""
 
     def __init__(self, env: dict[str, str], width: int, height: int):
-        self.process = subprocess.Popen([os.path.join(harness.build_dir(), "probes", "virtual_pointer"),
-                                         str(width), str(height)], env=env, stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, text=True)
-        assert self.process.stdout.readline().strip() == "ready"
-
-    def send(self, command: str) -> None:
-        self.process.stdin.write(command + "\n")
-        self.process.stdin.flush()
-        assert self.process.stdout.readline().strip() == "ok", command
-
-    def close(self) -> None:
-        self.process.stdin.close()
-        self.process.wait(timeout=harness.DEADLINE)
-        self.process.stdout.close()
+        super().__init__([os.path.join(harness.build_dir(), "probes", "virtual_pointer"), str(width), str(height)],
+                         env)
 
 
 class SwayDesktop:

@@ -14,6 +14,7 @@ import unittest
 
 import harness
 from harness import kwin, shell
+from harness.input_device import InputDevice
 from harness.lens import grid, unmagnified
 from harness.pictures import lens_rect, write_png
 
@@ -24,25 +25,6 @@ LEFT_CONTROL, LEFT_ALT, KEY_A = 29, 56, 30
 # Qt's code of Ctrl+Alt+A, as KDE's shortcuts keep it.
 CONTROL_ALT_A = 0x04000000 | 0x08000000 | 0x41
 TOGGLE_ACTION = "['org.tessivar.lens', 'toggle', 'Tessivar', 'Show or hide the lens']"
-
-
-class FakeInput:
-    """The test's pointer and keys, through KWin's fake input."""
-
-    def __init__(self, env: dict[str, str]):
-        self.process = subprocess.Popen([os.path.join(harness.build_dir(), "probes", "fake_input_pointer")], env=env,
-                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        assert self.process.stdout.readline().strip() == "ready"
-
-    def send(self, command: str) -> None:
-        self.process.stdin.write(command + "\n")
-        self.process.stdin.flush()
-        assert self.process.stdout.readline().strip() == "ok", command
-
-    def close(self) -> None:
-        self.process.stdin.close()
-        self.process.wait(timeout=harness.DEADLINE)
-        self.process.stdout.close()
 
 
 class KwinLensTest(unittest.TestCase):
@@ -56,7 +38,8 @@ class KwinLensTest(unittest.TestCase):
             kwin.kwin_headless(WIDTH, HEIGHT, screenshot_for=[cls.program], fake_input_for=[pointer]))
         cls.tmp = stack.enter_context(tempfile.TemporaryDirectory(prefix="tessivar-kwin-test-"))
         cls.env = {**cls.session.env, "TMPDIR": cls.tmp}
-        cls.input = FakeInput(cls.env)
+        # The test's pointer and keys, through KWin's fake input.
+        cls.input = InputDevice([pointer], cls.env)
         cls.addClassCleanup(cls.input.close)
 
     def wallpaper(self, seed: int) -> harness.Png:

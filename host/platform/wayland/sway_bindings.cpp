@@ -49,15 +49,17 @@ bool read_all(int fd, void* data, size_t size) {
 }
 
 // The command sway runs for the binding. dbus-send asks the toggle service
-// directly, in a few milliseconds; "tessivar --toggle" would first load every
-// library the program links, about half a second. Without dbus-send, this
-// executable: only a path sway's command parser and the shell take
-// literally, so no path can change what the binding runs.
+// directly, in a few milliseconds, where "tessivar --toggle" would first load
+// every library the program links, about half a second. It waits for the
+// answer: the service asks the bus who sent the call, which a sender already
+// gone cannot tell. Without dbus-send, this executable: only a path sway's
+// command parser and the shell take literally, so no path can change what the
+// binding runs.
 std::optional<std::string> toggle_command() {
     if (access(std::string(dbus_send_path).c_str(), X_OK) == 0)
-        return std::string(dbus_send_path) + " --session --type=method_call --dest=" + std::string(toggle_bus_name) +
-               " " + std::string(toggle_object_path) + " " + std::string(toggle_bus_name) + "." +
-               std::string(toggle_method);
+        return std::string(dbus_send_path) +
+               " --session --print-reply --type=method_call --dest=" + std::string(toggle_bus_name) + " " +
+               std::string(toggle_object_path) + " " + std::string(toggle_bus_name) + "." + std::string(toggle_method);
     std::array<char, 4096> path{};
     const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
     if (length <= 0) return std::nullopt;
