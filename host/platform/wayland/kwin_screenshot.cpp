@@ -83,11 +83,10 @@ std::string refusal() {
     std::array<char, 4096> path{};
     const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
     const std::string executable = length > 0 ? std::string(path.data(), size_t(length)) : "this program's path";
+    const std::string entry = "Exec=" + executable + " and X-KDE-DBUS-Restricted-Interfaces=" + service;
     return "KWin refused to capture the screen: it serves only programs that an installed .desktop file names, "
-           "with Exec=" +
-           executable +
-           " and X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2 (the "
-           "package installs one for /usr/bin/tessivar)";
+           "with " +
+           entry + " (the package installs one for /usr/bin/tessivar)";
 }
 
 void swap_red_and_blue(std::byte* pixels, uint32_t width, uint32_t height, uint32_t stride) {
@@ -117,11 +116,11 @@ Result<FrameView> KwinScreenshot::capture(const Output& output) {
     if (pipe2(ends, O_CLOEXEC) != 0) return fail(std::string("pipe: ") + std::strerror(errno));
     const platform::FileDescriptor reading{ends[0]};
     platform::FileDescriptor writing{ends[1]};
-    const GObjectPtr<GUnixFDList> fds{g_unix_fd_list_new()};
+    GObjectPtr<GUnixFDList> fds{g_unix_fd_list_new()};
     GError* error = nullptr;
     const gint handle = g_unix_fd_list_append(fds.get(), writing.get(), &error);
     if (handle < 0) return fail(std::string("passing a pipe to KWin: ") + GErrorPtr(error)->message);
-    writing.close();  // KWin's copy alone, so its end closing ends our read
+    writing.close();
 
     GVariantBuilder options;
     g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
@@ -132,6 +131,7 @@ Result<FrameView> KwinScreenshot::capture(const Output& output) {
         bus_, service, object_path, service, "CaptureScreen",
         g_variant_new("(sa{sv}h)", output.name.c_str(), &options, handle), G_VARIANT_TYPE("(a{sv})"),
         G_DBUS_CALL_FLAGS_NONE, kwin_screenshot_timeout_ms, fds.get(), nullptr, nullptr, &error);
+    fds.reset();  // the last copy of the pipe's end but KWin's, so a short picture ends our read
     if (!results) {
         const GErrorPtr owned(error);
         GCharPtr remote{g_dbus_error_get_remote_error(error)};
