@@ -92,7 +92,7 @@ std::unique_ptr<wayland::DesktopHotkeys> desktop_hotkeys() {
     if (!gio::name_has_owner("org.kde.StatusNotifierWatcher")) report_dead_end(DeadEnd::no_tray_host);
     const auto pointer_seen = [&display](double x, double y) { display.pointer_seen(x, y); };
     wayland::LayerLensWindow window(config.window, display, pointer_seen);
-    wayland::PointerCatchers catchers(pointer_seen);
+    wayland::PointerCatchers catchers(pointer_seen, window);
     static const auto hotkeys = desktop_hotkeys();
     also_undo_at_exit([]() noexcept { hotkeys->unbind_all(); });
     WaylandShell shell(window, catchers, display, *hotkeys);

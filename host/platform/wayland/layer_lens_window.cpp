@@ -97,6 +97,18 @@ void LayerLensWindow::set_content(GtkWidget* web_view) {
     report_pointer(
         web_view, [this] { return layout_corner_; }, pointer_seen_);
     gtk_widget_grab_focus(web_view);
+    content_ = web_view;
+}
+
+void LayerLensWindow::pass_wheel(const GdkEventScroll& event) {
+    if (!content_ || ignore_cursor_events_ || !gtk_widget_get_mapped(content_)) return;
+    GdkEvent* copy = gdk_event_copy(reinterpret_cast<const GdkEvent*>(&event));
+    g_object_unref(copy->scroll.window);
+    copy->scroll.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(content_)));
+    copy->scroll.x = gtk_widget_get_allocated_width(content_) / 2.0;
+    copy->scroll.y = gtk_widget_get_allocated_height(content_) / 2.0;
+    gtk_widget_event(content_, copy);
+    gdk_event_free(copy);
 }
 
 const Output* LayerLensWindow::output() const { return display_.output_at({position_.x, position_.y}); }

@@ -33,6 +33,9 @@ public:
     LayerLensWindow& operator=(const LayerLensWindow&) = delete;
 
     void set_content(GtkWidget* web_view);
+    // A wheel event that reached another of our surfaces, given to the page
+    // as the lens's own, at its middle, unless the lens takes no pointer input.
+    void pass_wheel(const GdkEventScroll& event);
 
     Result<void> show();
     Result<void> hide();
@@ -67,6 +70,7 @@ private:
     int paints_until_known_ = 0;
     GdkFrameClock* frame_clock_ = nullptr;
     bool ignore_cursor_events_ = false;
+    GtkWidget* content_ = nullptr;
 };
 
 }  // namespace tessivar::wayland

@@ -13,7 +13,12 @@ gboolean clear(GtkWidget*, cairo_t* cairo, gpointer) {
     return TRUE;
 }
 
-GtkWidget* catcher_on(GdkMonitor* monitor, const PointerSeen& pointer_seen) {
+gboolean pass_wheel(GtkWidget*, GdkEventScroll* event, gpointer lens) {
+    static_cast<LayerLensWindow*>(lens)->pass_wheel(*event);
+    return TRUE;
+}
+
+GtkWidget* catcher_on(GdkMonitor* monitor, const PointerSeen& pointer_seen, LayerLensWindow& lens) {
     GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_layer_init_for_window(window);
     gtk_layer_set_namespace(window, "tessivar-pointer");
@@ -29,6 +34,8 @@ GtkWidget* catcher_on(GdkMonitor* monitor, const PointerSeen& pointer_seen) {
         gtk_widget_set_visual(GTK_WIDGET(window), visual);
     gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
     g_signal_connect(window, "draw", G_CALLBACK(clear), nullptr);
+    gtk_widget_add_events(GTK_WIDGET(window), GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
+    g_signal_connect(window, "scroll-event", G_CALLBACK(pass_wheel), &lens);
     report_pointer(
         GTK_WIDGET(window),
         [monitor] {
@@ -47,7 +54,7 @@ void PointerCatchers::show() {
     hide();
     GdkDisplay* display = gdk_display_get_default();
     for (int i = 0, count = gdk_display_get_n_monitors(display); i < count; ++i)
-        catchers_.push_back(catcher_on(gdk_display_get_monitor(display, i), pointer_seen_));
+        catchers_.push_back(catcher_on(gdk_display_get_monitor(display, i), pointer_seen_, lens_));
 }
 
 void PointerCatchers::hide() {

@@ -2,7 +2,9 @@
 // While the lens is shown: one fullscreen, transparent layer surface per
 // output, under the lens, so that the pointer's place is known wherever it
 // goes. A Wayland client learns of the pointer only over its own surfaces; the
-// price is that clicks outside the lens are ours while it is shown.
+// price is that clicks outside the lens are ours while it is shown. A wheel
+// turned on a catcher goes to the lens: the pointer got there before the
+// lens could follow it.
 #include <gtk/gtk.h>
 
 #include <vector>
@@ -13,7 +15,8 @@ namespace tessivar::wayland {
 
 class PointerCatchers {
 public:
-    explicit PointerCatchers(PointerSeen pointer_seen) : pointer_seen_(std::move(pointer_seen)) {}
+    PointerCatchers(PointerSeen pointer_seen, LayerLensWindow& lens)
+        : pointer_seen_(std::move(pointer_seen)), lens_(lens) {}
     ~PointerCatchers() { hide(); }
     PointerCatchers(const PointerCatchers&) = delete;
     PointerCatchers& operator=(const PointerCatchers&) = delete;
@@ -24,6 +27,7 @@ public:
 
 private:
     PointerSeen pointer_seen_;
+    LayerLensWindow& lens_;
     std::vector<GtkWidget*> catchers_;
 };
 
