@@ -36,21 +36,11 @@ class SwayLensTest(unittest.TestCase):
             self.pointer.send(f"move {cursor[0]} {cursor[1]}")
             self.desktop.wait_shows(old, cursor, 1.0, new, "the lens following the pointer")
 
-            # sway gives a resting pointer to the surface that came under it
-            # only at its next motion, as a hand on the mouse makes at once.
-            self.pointer.send(f"move {cursor[0]} {cursor[1]}")
+            # Notches that reach a catcher while the lens is still settling
+            # at its new place zoom the lens all the same.
             for _ in range(20):
                 self.pointer.send("wheel -1")
-
-            # Notches that reach a catcher while the lens is still settling
-            # at its new place are lost; a hand keeps turning the wheel.
-            def at_top_zoom():
-                if self.desktop.shows(old, cursor, TOP_ZOOM, new):
-                    return True
-                self.pointer.send(f"move {cursor[0]} {cursor[1]}")
-                self.pointer.send("wheel -1")
-                return False
-            harness.wait_until(at_top_zoom, message="the top zoom")
+            self.desktop.wait_shows(old, cursor, TOP_ZOOM, new, "the top zoom")
 
             # A click freezes the lens. A frame requested before the click may
             # still take one step, then none: the pointer moves, the lens stays.

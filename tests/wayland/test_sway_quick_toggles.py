@@ -64,16 +64,12 @@ class SwayQuickTogglesTest(unittest.TestCase):
             with desktop.program() as program:
                 desktop.toggle_on(wallpaper[0], toggle=desktop.press_hotkey)
 
-                # Zoomed in, so the lens differs from the screen below it. sway
-                # gives a resting pointer to the surface under it only at its
-                # next motion; notches that reach a catcher are lost.
+                # Zoomed in, so the lens differs from the screen below it.
+                desktop.pointer.send("wheel -1")
+
                 def zoomed_in():
                     rect = lens_rect(desktop.grab(), wallpaper[0])
-                    if rect and rect[2] > LENS[0]:
-                        return True
-                    desktop.pointer.send(f"move {CURSOR[0]} {CURSOR[1]}")
-                    desktop.pointer.send("wheel -1")
-                    return False
+                    return bool(rect) and rect[2] > LENS[0]
                 harness.wait_until(zoomed_in, message="the lens zoomed in")
                 settle("shown")
                 state = "shown"
