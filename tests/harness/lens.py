@@ -21,8 +21,18 @@ def x(env: dict[str, str], *argv: str) -> str:
 
 def window_info(env: dict[str, str], window: str) -> dict[str, str]:
     """xwininfo's fields for ``window`` ("Width", "Map State", ...)."""
+    # The window manager may destroy the frame around a window being hidden
+    # between xwininfo's finding that frame and its asking for its geometry;
+    # asked again, xwininfo finds the window as it is now.
+    for attempt in range(20):
+        try:
+            text = x(env, "xwininfo", "-id", window)
+            break
+        except RuntimeError as error:
+            if "frame geometry" not in str(error) or attempt == 19:
+                raise
     fields = {}
-    for line in x(env, "xwininfo", "-id", window).splitlines():
+    for line in text.splitlines():
         key, _, value = line.strip().partition(": ")
         fields[key] = value
     return fields
