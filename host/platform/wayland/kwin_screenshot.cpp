@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "glib_handle.hpp"
 #include "host_config.hpp"
 #include "session_bus.hpp"
+#include "this_executable.hpp"
 
 namespace tessivar::wayland {
 namespace {
@@ -80,20 +80,11 @@ Result<void> read_pixels(int fd, std::byte* into, size_t size, std::chrono::stea
 
 // What KWin wants before it serves this program, in the user's words.
 std::string refusal() {
-    std::array<char, 4096> path{};
-    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    const std::string executable = length > 0 ? std::string(path.data(), size_t(length)) : "this program's path";
+    const std::string executable = this_executable().value_or("this program's path");
     const std::string entry = "Exec=" + executable + " and X-KDE-DBUS-Restricted-Interfaces=" + service;
     return "KWin refused to capture the screen: it serves only programs that an installed .desktop file names, "
            "with " +
            entry + " (the package installs one for /usr/bin/tessivar)";
-}
-
-void swap_red_and_blue(std::byte* pixels, uint32_t width, uint32_t height, uint32_t stride) {
-    for (uint32_t row = 0; row < height; ++row)
-        for (std::byte* pixel = pixels + size_t(row) * stride; pixel < pixels + size_t(row) * stride + width * 4;
-             pixel += 4)
-            std::swap(pixel[0], pixel[2]);
 }
 
 }  // namespace

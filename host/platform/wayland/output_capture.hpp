@@ -1,6 +1,9 @@
 #pragma once
 // One output's picture, by whichever means the compositor offers: wlr
 // screencopy on wlroots compositors, KWin's screenshot service on KDE Plasma.
+#include <cstddef>
+#include <cstdint>
+
 #include "display.hpp"
 #include "outputs.hpp"
 
@@ -12,5 +15,8 @@ public:
     // The picture of `output` without the cursor; valid until the next capture.
     virtual Result<FrameView> capture(const Output& output) = 0;
 };
+
+// Red, green, blue bytes into the core's order (blue, green, red), in place.
+void swap_red_and_blue(std::byte* pixels, uint32_t width, uint32_t height, size_t stride);
 
 }  // namespace tessivar::wayland

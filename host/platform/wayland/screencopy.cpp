@@ -101,10 +101,7 @@ bool four_byte_format(uint32_t format) {
 // Into the core's byte order (blue, green, red, unused) and top row first.
 void normalise(std::byte* pixels, uint32_t width, uint32_t height, uint32_t stride, uint32_t format, bool y_invert) {
     if (format == WL_SHM_FORMAT_XBGR8888 || format == WL_SHM_FORMAT_ABGR8888)
-        for (uint32_t row = 0; row < height; ++row)
-            for (std::byte* pixel = pixels + size_t(row) * stride; pixel < pixels + size_t(row) * stride + width * 4;
-                 pixel += 4)
-                std::swap(pixel[0], pixel[2]);
+        swap_red_and_blue(pixels, width, height, stride);
     if (!y_invert) return;
     std::vector<std::byte> line(stride);
     for (uint32_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {

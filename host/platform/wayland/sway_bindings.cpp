@@ -14,6 +14,7 @@
 
 #include "file_descriptor.hpp"
 #include "host_config.hpp"
+#include "this_executable.hpp"
 
 namespace tessivar::wayland {
 namespace {
@@ -60,13 +61,11 @@ std::optional<std::string> toggle_command() {
         return std::string(dbus_send_path) +
                " --session --print-reply --type=method_call --dest=" + std::string(toggle_bus_name) + " " +
                std::string(toggle_object_path) + " " + std::string(toggle_bus_name) + "." + std::string(toggle_method);
-    std::array<char, 4096> path{};
-    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (length <= 0) return std::nullopt;
-    const std::string_view executable(path.data(), size_t(length));
-    for (const char c : executable)
+    const auto executable = this_executable();
+    if (!executable) return std::nullopt;
+    for (const char c : *executable)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/._+-", c))) return std::nullopt;
-    return std::string(executable) + " --toggle";
+    return *executable + " --toggle";
 }
 
 }  // namespace
