@@ -146,24 +146,25 @@ struct Band {
 
     // On a helper thread an escaping exception would end the process without
     // a word: a failure stays in `error`, for the calling thread to report.
-    void run(const FrameView& frame, bool last) noexcept {
+    void run(const FrameView& frame, PngRowFilter filter, bool last) noexcept {
         error.clear();
         try {
-            filter_and_deflate(frame, last);
+            filter_and_deflate(frame, filter, last);
         } catch (const std::bad_alloc&) {
             error = "out of memory";
         }
     }
 
-    void filter_and_deflate(const FrameView& frame, bool last) {
+    void filter_and_deflate(const FrameView& frame, PngRowFilter filter, bool last) {
         const size_t row_bytes = size_t(frame.width) * 4;
         const size_t line_bytes = row_bytes + 1;
         if (rows.size() < 3 * row_bytes) rows.resize(3 * row_bytes);
         const uint32_t slice_rows = uint32_t(std::clamp<size_t>(slice_bytes / line_bytes, 1, UINT32_MAX / line_bytes));
         if (slice.size() < slice_rows * line_bytes) slice.resize(slice_rows * line_bytes);
         uint8_t* slots[3] = {rows.data(), rows.data() + row_bytes, rows.data() + 2 * row_bytes};
+        const bool up = filter == PngRowFilter::up;
         // A band below the top is filtered against the row above it.
-        if (first_row > 0)
+        if (up && first_row > 0)
             filter_row(frame.pixels + frame.stride * (first_row - 1), slots[(first_row - 1) & 1], nullptr, slots[2],
                        frame.width);
 
@@ -173,10 +174,7 @@ struct Band {
             const uint32_t count = std::min(slice_rows, end_row - y);
             for (uint32_t i = 0; i < count; ++i, ++y) {
                 uint8_t* out = slice.data() + line_bytes * i;
-                // The "up" filter turns the repeated rows of flat UI into zeros:
-                // about a fifth smaller files for no measurable time, and
-                // Chromium decodes an unfiltered picture no faster.
-                const uint8_t* previous = y == 0 ? nullptr : slots[(y & 1) ^ 1];
+                const uint8_t* previous = !up || y == 0 ? nullptr : slots[(y & 1) ^ 1];
                 out[0] = previous == nullptr ? filter_none : filter_up;
                 filter_row(frame.pixels + frame.stride * y, slots[y & 1], previous, out + 1, frame.width);
             }
@@ -232,7 +230,8 @@ struct PngEncoder::State {
     std::vector<std::byte> output;
 };
 
-PngEncoder::PngEncoder(unsigned bands) : state_(std::make_unique<State>()), bands_(bands) {}
+PngEncoder::PngEncoder(unsigned bands, PngRowFilter filter)
+    : state_(std::make_unique<State>()), bands_(bands), filter_(filter) {}
 PngEncoder::~PngEncoder() = default;
 
 Result<std::span<const std::byte>> PngEncoder::encode(const FrameView& frame) {
@@ -266,7 +265,7 @@ Result<std::span<const std::byte>> PngEncoder::encode_bands(const FrameView& fra
         band.first_row = uint32_t(uint64_t(frame.height) * i / band_count);
         band.end_row = uint32_t(uint64_t(frame.height) * (i + 1) / band_count);
         const bool last = i + 1 == band_count;
-        auto work = [&band, &frame, last] { band.run(frame, last); };
+        auto work = [&band, &frame, filter = filter_, last] { band.run(frame, filter, last); };
         if (i == 0) continue;  // the calling thread's share, started below
         try {
             helpers.emplace_back(work);
@@ -274,7 +273,7 @@ Result<std::span<const std::byte>> PngEncoder::encode_bands(const FrameView& fra
             work();  // no thread to be had: do it here
         }
     }
-    state_->bands[0]->run(frame, band_count == 1);
+    state_->bands[0]->run(frame, filter_, band_count == 1);
     for (std::jthread& helper : helpers) helper.join();
 
     size_t compressed_size = zlib_header.size() + 4;

@@ -11,12 +11,21 @@
 
 namespace tessivar {
 
+// The filter type every row carries (PNG's filter method 0).
+enum class PngRowFilter {
+    // Bytes as they are: larger files, but the web views decode them sooner,
+    // which is what the lens waits for.
+    none,
+    // The difference to the row above: about a fifth smaller on flat UI.
+    up,
+};
+
 class PngEncoder {
 public:
     // `bands`: how many horizontal bands the picture is split into, each
     // filtered and compressed on its own thread (never more than its rows);
     // 0 picks by the machine's cores and the picture's size.
-    explicit PngEncoder(unsigned bands = 0);
+    explicit PngEncoder(unsigned bands = 0, PngRowFilter filter = PngRowFilter::none);
     ~PngEncoder();
     PngEncoder(const PngEncoder&) = delete;
     PngEncoder& operator=(const PngEncoder&) = delete;
@@ -31,6 +40,7 @@ private:
     struct State;
     std::unique_ptr<State> state_;
     unsigned bands_;
+    PngRowFilter filter_;
 };
 
 }  // namespace tessivar

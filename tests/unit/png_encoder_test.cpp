@@ -1,5 +1,6 @@
 // The encoder's layout by hand, its pixels through libpng: an independent decoder.
 #include <gtest/gtest.h>
+#include <libdeflate.h>
 #include <png.h>
 
 #include <atomic>
@@ -139,22 +140,56 @@ TEST_P(PngRoundTrip, HasOnlyHeaderDataAndEndChunks) {
     EXPECT_EQ(std::vector<uint8_t>(ihdr.begin() + 8, ihdr.end()), (std::vector<uint8_t>{8, 6, 0, 0, 0}));
 }
 
+constexpr PngRowFilter filters[] = {PngRowFilter::none, PngRowFilter::up};
+
+std::string name_of(PngRowFilter filter) { return filter == PngRowFilter::none ? "filter None" : "filter Up"; }
+
 TEST_P(PngRoundTrip, DecodesToTheSamePixelsWithOpaqueAlpha) {
     const Frame frame = make_frame(GetParam().width, GetParam().height, GetParam().padding);
     const std::vector<uint8_t> expected = expected_rgba(frame.view);
     // Every band count, whatever this machine's cores would choose.
-    for (unsigned bands = 1; bands <= 4; ++bands) {
-        PngEncoder encoder(bands);
-        auto png = encoder.encode(frame.view);
-        ASSERT_TRUE(png) << png.error().description;
+    for (const PngRowFilter filter : filters)
+        for (unsigned bands = 1; bands <= 4; ++bands) {
+            PngEncoder encoder(bands, filter);
+            auto png = encoder.encode(frame.view);
+            ASSERT_TRUE(png) << png.error().description;
 
-        uint32_t width = 0;
-        uint32_t height = 0;
-        const std::vector<uint8_t> decoded = decode_with_libpng(*png, width, height);
-        EXPECT_EQ(width, GetParam().width) << bands << " bands";
-        EXPECT_EQ(height, GetParam().height) << bands << " bands";
-        EXPECT_TRUE(decoded == expected) << bands << " bands";
-    }
+            uint32_t width = 0;
+            uint32_t height = 0;
+            const std::vector<uint8_t> decoded = decode_with_libpng(*png, width, height);
+            EXPECT_EQ(width, GetParam().width) << bands << " bands, " << name_of(filter);
+            EXPECT_EQ(height, GetParam().height) << bands << " bands, " << name_of(filter);
+            EXPECT_TRUE(decoded == expected) << bands << " bands, " << name_of(filter);
+        }
+}
+
+// The image data inflated by libdeflate (the encoder deflates with ISA-L):
+// each row's first byte names its filter. The top row has none to refer to.
+TEST_P(PngRoundTrip, EveryRowCarriesTheChosenFilter) {
+    const Frame frame = make_frame(GetParam().width, GetParam().height, GetParam().padding);
+    const size_t line_bytes = size_t(GetParam().width) * 4 + 1;
+    for (const PngRowFilter filter : filters)
+        for (unsigned bands = 1; bands <= 4; ++bands) {
+            PngEncoder encoder(bands, filter);
+            auto png = encoder.encode(frame.view);
+            ASSERT_TRUE(png) << png.error().description;
+            std::vector<uint8_t> compressed;
+            for (const Chunk& chunk : chunks_of(*png))
+                if (chunk.type == "IDAT") compressed.insert(compressed.end(), chunk.data.begin(), chunk.data.end());
+            std::vector<uint8_t> lines(line_bytes * GetParam().height);
+            libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+            size_t inflated = 0;
+            const auto status = libdeflate_zlib_decompress(inflater, compressed.data(), compressed.size(), lines.data(),
+                                                           lines.size(), &inflated);
+            libdeflate_free_decompressor(inflater);
+            ASSERT_EQ(status, LIBDEFLATE_SUCCESS) << bands << " bands, " << name_of(filter);
+            ASSERT_EQ(inflated, lines.size());
+            for (uint32_t y = 0; y < GetParam().height; ++y) {
+                const uint8_t expected = filter == PngRowFilter::up && y > 0 ? 2 : 0;
+                ASSERT_EQ(lines[line_bytes * y], expected)
+                    << "row " << y << ", " << bands << " bands, " << name_of(filter);
+            }
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PngRoundTrip,
