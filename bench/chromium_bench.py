@@ -7,9 +7,13 @@ benchmark uses.
 For each screen size, interleaved rounds:
   (a) hotkey answer -> fresh picture painted: from the moment the lens takes
       the URL of update_screenshot's answer to the first display frame after
-      it unveils the decoded picture (page clock). The picture travels as
-      WebView2's does not: through the DevTools protocol in base64, so this is
-      an upper bound of the engine's share.
+      it unveils the decoded picture (page clock), the host's encoder taking
+      turns at filter None and Up; beside each, the floor of the same work:
+      the same PNG from the same origin loaded, decoded and painted by a bare
+      element of the same page, timed the same way. The picture travels as
+      WebView2's does not: from the driver to this script as base64 in JSON,
+      then through the DevTools protocol in base64 (Fetch.fulfillRequest), in
+      both the lens's figure and its floor.
   (b) the picture format: each candidate PNG of the same picture (the host's
       encoder; and filter None / Up at zlib level 1 written here), its size,
       and its decode time in Chromium (img.decode() of a fresh URL).
@@ -154,6 +158,29 @@ def decode_ms(page: ChromiumPage, path: str, round_number: int) -> float:
     return float(fetched)
 
 
+# The floor: what painting the same picture costs the engine without the
+# page's own steps (command answer, decode before unveiling, window show).
+FLOOR_SCRIPT = """(async () => {
+  const url = URL;
+  const started = performance.now();
+  const image = new Image();
+  image.src = url;
+  await image.decode();
+  const bare = document.createElement('div');
+  bare.style.cssText = 'position:fixed;inset:0;background-repeat:no-repeat;image-rendering:pixelated;' +
+    `background-size:${image.naturalWidth}px ${image.naturalHeight}px;background-image:url(${url})`;
+  document.body.append(bare);
+  const painted = await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+  bare.remove();
+  return painted - started;
+})()"""
+
+
+def floor_ms(page: ChromiumPage, path: str, round_number: int) -> float:
+    url = "http://asset.localhost/" + path.replace("/", "%2F") + f"?floor{round_number}{time.monotonic_ns()}"
+    return float(page.evaluate(FLOOR_SCRIPT.replace("URL", repr(url))))
+
+
 def tree_cpu(page: ChromiumPage, seconds: float, action=None) -> float:
     """Percent of one core used by Chromium's processes over `seconds`,
     the page answered all the while; `action` runs once a frame."""
@@ -201,33 +228,48 @@ def main() -> None:
             with ChromiumPage(monitor=(width, height)) as page:
                 page.ask(op="cursor", x=width // 2, y=height // 2)
                 page.evaluate(TIMING_SCRIPT)
-                painted, encode, decode = [], [], {name: [] for name in ["host encoder", *candidates]}
+                filters = ("none", "up")
+                painted = {f: [] for f in filters}
+                floor = {f: [] for f in filters}
+                encode = {f: [] for f in filters}
+                decode = {name: [] for name in ["host encoder", *candidates]}
                 size = {}
                 for number in range(args.rounds):
-                    answer = page.ask(op="picture", rgb=raw[number % 2], width=width, height=height,
-                                      png=os.path.join(work, f"host{number % 2}.png"))
-                    encode.append(answer["encode_ms"])
-                    size["host encoder"] = answer["bytes"]
-                    page.press_hotkey()
-                    page.wait_until(lambda: page.evaluate("window.__painted.length") > number, "the fresh picture")
-                    answered, shown = page.evaluate("[window.__answered.at(-1), window.__painted.at(-1)]")
-                    painted.append(shown - answered)
-                    page.press_hotkey()
-                    page.wait_until(lambda: not page.visible(), "the lens to hide")
-                    decode["host encoder"].append(decode_ms(page, os.path.join(work, "host0.png"), number))
+                    for filter_name in filters if number % 2 == 0 else filters[::-1]:
+                        png = os.path.join(work, f"host-{filter_name}{number % 2}.png")
+                        answer = page.ask(op="picture", rgb=raw[number % 2], width=width, height=height, png=png,
+                                          filter=filter_name)
+                        encode[filter_name].append(answer["encode_ms"])
+                        size[f"host encoder, filter {filter_name}"] = answer["bytes"]
+                        page.press_hotkey()
+                        seen = page.evaluate("window.__painted.length")
+                        page.wait_until(lambda: page.evaluate("window.__painted.length") > seen, "the fresh picture")
+                        answered, shown = page.evaluate("[window.__answered.at(-1), window.__painted.at(-1)]")
+                        painted[filter_name].append(shown - answered)
+                        page.press_hotkey()
+                        page.wait_until(lambda: not page.visible(), "the lens to hide")
+                        floor[filter_name].append(floor_ms(page, png, number))
+                    decode["host encoder"].append(decode_ms(page, os.path.join(work, "host-none0.png"), number))
+                    size["host encoder"] = os.path.getsize(os.path.join(work, "host-none0.png"))
                     for name, path in candidates.items():
                         decode[name].append(decode_ms(page, path, number))
                         size[name] = os.path.getsize(path)
 
+                med = benchlib.median
                 print(f"\n{width}x{height}, {args.rounds} rounds, medians")
                 print(benchlib.table(["", "Chromium ms", "WebKitGTK ms", "ratio"], [
-                    ["hotkey answer -> fresh picture painted", f"{benchlib.median(painted):.1f}",
-                     f"{benchlib.median(webkit):.1f}", f"{benchlib.median(painted) / benchlib.median(webkit):.2f}"],
-                    ["host encoder: capture's PNG encoding", f"{benchlib.median(encode):.1f}", "", ""]]))
-                base = benchlib.median(decode["host encoder"])
+                    ["hotkey answer -> fresh picture painted (host's filter)", f"{med(painted['none']):.1f}",
+                     f"{med(webkit):.1f}", f"{med(painted['none']) / med(webkit):.2f}"]]))
+                print(benchlib.table(
+                    ["host encoder", "bytes", "encode ms", "answer -> painted ms", "floor ms", "ratio to floor",
+                     "ratio to the Up floor"],
+                    [[f"filter {f}", f"{size[f'host encoder, filter {f}']:,}", f"{med(encode[f]):.1f}",
+                      f"{med(painted[f]):.1f}", f"{med(floor[f]):.1f}", f"{med(painted[f]) / med(floor[f]):.2f}",
+                      f"{med(painted[f]) / med(floor['up']):.2f}"] for f in filters]))
+                base = med(decode["host encoder"])
                 print(benchlib.table(["picture format", "bytes", "decode ms", "decode / host's"], [
-                    [name, f"{size[name]:,}", f"{benchlib.median(times):.1f}",
-                     f"{benchlib.median(times) / base:.2f}"] for name, times in decode.items()]))
+                    [name, f"{size[name]:,}", f"{med(times):.1f}", f"{med(times) / base:.2f}"]
+                    for name, times in decode.items()]))
 
                 # CPU: hidden, shown still, following, frozen by a click.
                 hidden = tree_cpu(page, args.seconds)

@@ -11,9 +11,10 @@
 //   {"op": "hotkey", "id": N}            -> {}
 //   {"op": "cursor", "x": X, "y": Y}     -> {}
 //   {"op": "monitor", "width", "height", "scale"}   the one monitor, at (0, 0)
-//   {"op": "picture", "rgb": FILE, "width", "height", "png": FILE}
-//       encodes the RGB file with the host's encoder into FILE, which the
-//       next captures answer with            -> {"bytes": N, "encode_ms": T}
+//   {"op": "picture", "rgb": FILE, "width", "height", "png": FILE[, "filter": "up"]}
+//       encodes the RGB file with the host's encoder (at its own row filter,
+//       or the one named) into FILE, which the next captures answer with
+//                                            -> {"bytes": N, "encode_ms": T}
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -75,7 +76,7 @@ json serve(std::string_view url, const WebOrigins& origins) {
 
 // RGB rows from the test, as the capture hands them over (BGRX), through the
 // host's encoder.
-json encode_picture(const json& request, PngEncoder& encoder) {
+json encode_picture(const json& request, PngEncoder& encoder, PngEncoder& up_encoder) {
     std::ifstream in(request.at("rgb").get<std::string>(), std::ios::binary);
     const std::string rgb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const uint32_t width = request.at("width");
@@ -88,7 +89,8 @@ json encode_picture(const json& request, PngEncoder& encoder) {
         bgrx[i * 4 + 2] = std::byte(rgb[i * 3]);
     }
     const auto started = std::chrono::steady_clock::now();
-    auto png = encoder.encode({bgrx.data(), width, height, size_t(width) * 4});
+    PngEncoder& chosen = request.value("filter", "") == "up" ? up_encoder : encoder;
+    auto png = chosen.encode({bgrx.data(), width, height, size_t(width) * 4});
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
     if (!png) return {{"error", png.error().description}};
     std::ofstream out(request.at("png").get<std::string>(), std::ios::binary | std::ios::trunc);
@@ -117,6 +119,7 @@ int main() {
     bridge.connect_page(
         [&events](std::string_view name, const json& payload) { events.push_back(page_event_json(name, payload)); });
     PngEncoder encoder;
+    PngEncoder up_encoder(0, PngRowFilter::up);
 
     std::string line;
     while (std::getline(std::cin, line)) {
@@ -144,7 +147,7 @@ int main() {
                 platform.all_monitors = {
                     {"DISPLAY1", {0, 0}, {request.at("width"), request.at("height")}, scale, true}};
             } else if (op == "picture") {
-                answer = encode_picture(request, encoder);
+                answer = encode_picture(request, encoder, up_encoder);
                 if (!answer.contains("error")) picture_path = request.at("png");
             } else {
                 answer["error"] = "unknown op " + op;
