@@ -1,16 +1,59 @@
 // Answers each "capture" line on stdin with one update_screenshot call and a
 // line "<microseconds> <path>", so a driver can interleave it with other tools.
+// "encode none|up RGB WIDTH HEIGHT PNG" writes the RGB file as the capture
+// would, at the row filter named -> "<microseconds> <bytes>".
 #include <chrono>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "png_encoder.hpp"
 #include "screenshot.hpp"
+
+namespace {
+
+std::string encode(std::istringstream& words) {
+    std::string filter, rgb_path, png_path;
+    uint32_t width = 0, height = 0;
+    words >> filter >> rgb_path >> width >> height >> png_path;
+    std::ifstream in(rgb_path, std::ios::binary);
+    const std::string rgb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (rgb.size() != size_t(width) * height * 3) return "ERROR the RGB file has the wrong size";
+    // As the capture hands pictures over: BGRX.
+    std::vector<std::byte> bgrx(size_t(width) * height * 4);
+    for (size_t i = 0; i < size_t(width) * height; ++i) {
+        bgrx[i * 4] = std::byte(rgb[i * 3 + 2]);
+        bgrx[i * 4 + 1] = std::byte(rgb[i * 3 + 1]);
+        bgrx[i * 4 + 2] = std::byte(rgb[i * 3]);
+    }
+    tessivar::PngEncoder encoder(0, filter == "up" ? tessivar::PngRowFilter::up : tessivar::PngRowFilter::none);
+    const auto start = std::chrono::steady_clock::now();
+    auto png = encoder.encode({bgrx.data(), width, height, size_t(width) * 4});
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    if (!png) return "ERROR " + png.error().description;
+    std::ofstream(png_path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
+    return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()) + " " +
+           std::to_string(png->size());
+}
+
+}  // namespace
 
 int main() {
     std::ios::sync_with_stdio(false);
     std::string line;
     while (std::getline(std::cin, line)) {
-        if (line != "capture") continue;
+        std::istringstream words(line);
+        std::string command;
+        words >> command;
+        if (command == "encode") {
+            std::cout << encode(words) << std::endl;
+            continue;
+        }
+        if (command != "capture") continue;
         const auto start = std::chrono::steady_clock::now();
         const std::string path = tessivar::update_screenshot();
         const auto elapsed = std::chrono::steady_clock::now() - start;

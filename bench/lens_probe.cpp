@@ -4,6 +4,8 @@
 // Reads one command per line on stdin and answers one line on stdout:
 //   grab X Y W H PATH       the root rectangle as BGRX bytes in PATH -> OK
 //   key                     presses and releases Ctrl+Alt+A -> OK
+//   letter L                the letter that key, toggle and press use from now
+//                           on (a by default: the program's; the floor peer's is b) -> OK
 //   distance W H SHIFT A B  how far apart two grabs look -> DISTANCE <0-255> <dx> <dy>
 //   toggle X Y W H REF DISTANCE SHIFT TIMEOUT_MS WINDOW [PREVIOUS]
 //       presses Ctrl+Alt+A and polls the rectangle until it has changed and
@@ -56,10 +58,12 @@ double now_ms() {
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
+KeySym toggle_letter = XK_a;
+
 void press_toggle(Display* display, double* pressed_at) {
     const KeyCode ctrl = XKeysymToKeycode(display, XK_Control_L);
     const KeyCode alt = XKeysymToKeycode(display, XK_Alt_L);
-    const KeyCode a = XKeysymToKeycode(display, XK_a);
+    const KeyCode a = XKeysymToKeycode(display, toggle_letter);
     XTestFakeKeyEvent(display, ctrl, True, CurrentTime);
     XTestFakeKeyEvent(display, alt, True, CurrentTime);
     XSync(display, False);
@@ -265,6 +269,11 @@ int main() {
             in >> w >> h >> shift >> a >> b;
             const Distance d = shifted_distance(read_pixels(a).data(), read_pixels(b).data(), w, h, shift);
             std::printf("DISTANCE %.3f %d %d\n", d.value, d.dx, d.dy);
+        } else if (command == "letter") {
+            std::string letter;
+            in >> letter;
+            toggle_letter = XStringToKeysym(letter.c_str());
+            std::printf(toggle_letter == NoSymbol ? "ERROR no such key\n" : "OK\n");
         } else if (command == "key") {
             press_toggle(display, nullptr);
             std::printf("OK\n");

@@ -4,37 +4,22 @@
 
 #include "asset_server.hpp"
 #include "backing_store_renewal.hpp"
-#include "body_stream.hpp"
 #include "glib_handle.hpp"
 #include "page_confinement.hpp"
 #include "page_event.hpp"
+#include "scheme_answer.hpp"
 #include "url_path.hpp"
+#include "web_settings.hpp"
 
 namespace tessivar::gtk {
 namespace {
 
-void answer(WebKitURISchemeRequest* request, HttpResponse response) {
-    auto* body = new std::string(std::move(response.body));
-    GBytesPtr bytes{g_bytes_new_with_free_func(
-        body->data(), body->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, body)};
-    GObjectPtr<GInputStream> stream{body_stream_new(bytes.get())};
-    GObjectPtr<WebKitURISchemeResponse> reply{webkit_uri_scheme_response_new(stream.get(), gint64(body->size()))};
-    webkit_uri_scheme_response_set_status(reply.get(), guint(response.status), nullptr);
-    if (!response.media_type.empty())
-        webkit_uri_scheme_response_set_content_type(reply.get(), response.media_type.c_str());
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    for (const auto& [name, value] : response.headers)
-        soup_message_headers_append(headers, name.c_str(), value.c_str());
-    webkit_uri_scheme_response_set_http_headers(reply.get(), headers);  // takes ownership
-    webkit_uri_scheme_request_finish_with_response(request, reply.get());
-}
-
 void on_page_request(WebKitURISchemeRequest* request, gpointer) {
-    answer(request, serve_packaged_asset(webkit_uri_scheme_request_get_uri(request)));
+    answer_scheme_request(request, serve_packaged_asset(webkit_uri_scheme_request_get_uri(request)));
 }
 
 void on_local_file_request(WebKitURISchemeRequest* request, gpointer) {
-    answer(request, serve_local_file(webkit_uri_scheme_request_get_uri(request)));
+    answer_scheme_request(request, serve_local_file(webkit_uri_scheme_request_get_uri(request)));
 }
 
 // What the message handler needs; lives as long as the web view.
@@ -59,18 +44,6 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
                                        : jsc_value_new_from_json(context, answer.c_str())};
     webkit_script_message_reply_return_value(reply, value.get());
     return TRUE;
-}
-
-// Everything the page does not use stays off; it saves memory and start-up time.
-void trim_settings(WebKitSettings* settings) {
-    g_object_set(settings, "enable-developer-extras", FALSE, "enable-page-cache", FALSE, "enable-webaudio", FALSE,
-                 "enable-webgl", FALSE, "enable-media", FALSE, "enable-media-stream", FALSE, "enable-mediasource",
-                 FALSE, "enable-encrypted-media", FALSE, "enable-smooth-scrolling", FALSE,
-                 "enable-back-forward-navigation-gestures", FALSE, "enable-html5-local-storage", FALSE,
-                 "javascript-can-open-windows-automatically", FALSE, nullptr);
-    // One picture and a ring need no GL compositing; without a GPU it would
-    // run on software GL, which costs more time, CPU and memory than painting.
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 }
 
 }  // namespace
@@ -113,7 +86,7 @@ Result<GtkWidget*> create_page_view(const HostConfig& config, Bridge& bridge) {
                                                 "user-content-manager", content.get(), nullptr));
     if (!widget) return fail("the web view could not be created");
     WebKitWebView* view = WEBKIT_WEB_VIEW(widget);
-    trim_settings(webkit_web_view_get_settings(view));
+    trim_web_settings(webkit_web_view_get_settings(view));
     confine_page_view(view, origins.page_origin);
 
     auto* channel = new Channel{&bridge, view};
