@@ -18,6 +18,13 @@ Each round, interleaved:
   (c) CPU time (utime + stime from /proc) of build/tessivar and all its
       descendants (web and network processes) while hidden (idle), while shown
       with the cursor still, and during (b); Xvfb and xcompmgr beside it.
+Beside each figure, in turns in every round, its floor: the same work done by
+build/bench/floor_webview, a bare web view with the program's settings and
+local-file scheme and the lens's style rules, and nothing of the page: (a)
+shown from hidden by its own hotkey (Ctrl+Alt+B) with the same picture,
+encoded by the program's encoder at filter None (the program's) and Up, under
+a fresh URL of the same origin; (b, c) a frame loop that asks the cursor and
+moves the window, both awaited, and shifts the picture by the same amount.
 
     /usr/bin/python3 bench/lens_bench.py [--quick] [--rounds 7] [--sizes 1920x1080,3840x2160] [--hz 125]
 """
@@ -31,6 +38,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 
 import benchlib
 from benchlib import cpu_window, harness, magnified, x
@@ -60,6 +68,45 @@ class Probe:
         if not answer or answer.startswith("ERROR"):
             raise RuntimeError(f"lens_probe: {answer or 'ended'}")
         return answer
+
+    def close(self) -> None:
+        self.process.stdin.close()
+        self.process.wait()
+
+
+class Floor:
+    """build/bench/floor_webview, one command per line."""
+
+    def __init__(self, env: dict[str, str]):
+        self.env = env
+        self.process = subprocess.Popen([os.path.join(harness.build_dir(), "bench", "floor_webview")], env=env,
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.window = int(self._line("WINDOW").split()[1])
+        self._line("LOADED")
+
+    def _line(self, word: str) -> str:
+        line = self.process.stdout.readline().strip()
+        if not line.startswith(word):
+            raise RuntimeError(f"floor_webview: {line or 'ended'} instead of {word}")
+        return line
+
+    def ask(self, *words: object) -> None:
+        self.process.stdin.write(" ".join(str(word) for word in words) + "\n")
+        self.process.stdin.flush()
+        self._line("OK")
+
+    def toggle(self, probe: "Probe", shown: bool) -> None:
+        """Its hotkey, as the program's is pressed; waits for the map state."""
+        probe.ask("letter", "b")
+        probe.ask("key")
+        probe.ask("letter", "a")
+        self.wait_shown(shown)
+
+    def wait_shown(self, shown: bool) -> None:
+        state = "IsViewable" if shown else "IsUnMapped"
+        harness.wait_until(lambda: f"Map State: {state}" in subprocess.run(
+            ["xwininfo", "-id", str(self.window)], env=self.env, capture_output=True, text=True).stdout,
+            message=f"the floor view {state}")
 
     def close(self) -> None:
         self.process.stdin.close()
@@ -195,7 +242,9 @@ def run_size(width: int, height: int, rounds: int, hz: float, follow_s: float, w
     results = {"replaced": 0, "off_centre": 0, "stale": 0, "capture": [], "mapped": [], "changed": [], "fresh": [],
                "latency": [], "moves_per_s": [],
                "cpu_idle": [], "cpu_still": [], "cpu_follow": [], "x_follow": [], "comp_follow": [],
-               "x_idle": [], "comp_idle": []}
+               "x_idle": [], "comp_idle": [],
+               "floor_fresh_none": [], "floor_fresh_up": [], "floor_off_centre": 0, "png_bytes": {},
+               "floor_latency": [], "floor_moves_per_s": [], "floor_still": [], "floor_follow": []}
     with tempfile.TemporaryDirectory(prefix="tessivar-lens-bench-") as work:
         pictures = [benchlib.desktop_picture(width, height, work),
                     benchlib.desktop_picture(width, height, work, mirrored=True)]
@@ -206,6 +255,23 @@ def run_size(width: int, height: int, rounds: int, hz: float, follow_s: float, w
             capture = subprocess.Popen([os.path.join(harness.build_dir(), "bench", "capture_bench")],
                                        env={**desktop.env, "TMPDIR": capture_dir}, stdin=subprocess.PIPE,
                                        stdout=subprocess.PIPE, text=True)
+            # Each wallpaper as the program's encoder writes it, at either filter.
+            encoded = []
+            for index, rgb in enumerate(pictures):
+                raw = os.path.join(work, f"picture{index}.rgb")
+                with open(raw, "wb") as f:
+                    f.write(rgb)
+                encoded.append({})
+                for filter_name in ("none", "up"):
+                    encoded[index][filter_name] = os.path.join(work, f"picture{index}-{filter_name}.png")
+                    capture.stdin.write(f"encode {filter_name} {raw} {width} {height} "
+                                        f"{encoded[index][filter_name]}\n")
+                    capture.stdin.flush()
+                    answer = capture.stdout.readline().split()
+                    if not answer or answer[0] == "ERROR":
+                        raise RuntimeError(f"capture_bench: {' '.join(answer) or 'ended'}")
+                    results["png_bytes"][filter_name] = int(answer[1])
+            floor = Floor(desktop.env)
             cx, cy = int(width * 0.4), int(height * 0.45)
             half4 = (round(128 * LEVEL4), round(64 * LEVEL4))
             # The middle of the lens at level 4, well inside its rounded corners.
@@ -257,6 +323,22 @@ def run_size(width: int, height: int, rounds: int, hz: float, follow_s: float, w
                         raise RuntimeError("capture_bench ended")
                     results["capture"].append((time.perf_counter() - started) * 1000)
 
+                    # The floor first or last, in turns; either picture format.
+                    floor.ask("place", cx - half4[0], cy - half4[1], 2 * half4[0], 2 * half4[1], LEVEL4)
+                    floor.ask("follow", "off")
+                    for filter_name in ("none", "up") if round_ % 2 else ("up", "none"):
+                        floor.ask("picture", urllib.parse.quote(encoded[index][filter_name], safe=""))
+                        probe.ask("letter", "b")
+                        answer = probe.ask("toggle", *region, references[index], MATCH_DISTANCE, MAX_SHIFT,
+                                           FRESH_WITHIN_MS, floor.window, references[1 - index])
+                        probe.ask("letter", "a")
+                        floor_fresh = float(answer.split()[3])
+                        if floor_fresh < 0:
+                            results["floor_off_centre"] += 1
+                        else:
+                            results[f"floor_fresh_{filter_name}"].append(floor_fresh)
+                        floor.toggle(probe, False)
+
                     answer = probe.ask("toggle", *region, references[index], MATCH_DISTANCE, MAX_SHIFT, FRESH_WITHIN_MS,
                                        int(lens.id), references[1 - index])
                     mapped, changed, fresh, _, stale = (float(v) for v in answer.split()[1:])
@@ -304,6 +386,26 @@ def run_size(width: int, height: int, rounds: int, hz: float, follow_s: float, w
                     results["cpu_idle"].append(usage)
                     results["x_idle"].append(usage["xvfb"])
                     results["comp_idle"].append(usage["xcompmgr"])
+
+                    # The following floor: at level 0 on the cursor, still, then
+                    # following the same moves.
+                    harness.move_pointer(desktop.display, cx, cy)
+                    floor.ask("picture", urllib.parse.quote(encoded[index]["none"], safe=""))
+                    floor.ask("place", cx - 128, cy - 64, 256, 128, 1)
+                    floor.ask("follow", "on")
+                    floor.toggle(probe, True)
+                    floor_tree = benchlib.process_tree(floor.process.pid)
+                    floor_groups = {"host": floor_tree[:1], "web": floor_tree[1:]}
+                    results["floor_still"].append(cpu_window(floor_groups, window_s))
+                    usage = cpu_window(floor_groups, 0, lambda: probe.ask(
+                        "follow", floor.window, x0, cy, 2, 0, count, hz, 128, 64))
+                    fields = usage["_result"].split()
+                    seconds, positions = float(fields[1]), int(fields[2])
+                    if len(fields) > 3:
+                        results["floor_latency"].extend(float(v) for v in fields[3].split(","))
+                    results["floor_moves_per_s"].append(positions / seconds if seconds else 0)
+                    results["floor_follow"].append(usage)
+                    floor.toggle(probe, False)
                     print(f"  {width}x{height} round {round_ + 1}/{rounds}: capture "
                           f"{results['capture'][-1]:.1f} ms, fresh lens {fresh:.1f} ms (-1: not within "
                           f"{FRESH_WITHIN_MS / 1000:g} s), "
@@ -311,6 +413,7 @@ def run_size(width: int, height: int, rounds: int, hz: float, follow_s: float, w
                 results["replaced"] = lens.replaced
             capture.stdin.close()
             capture.wait()
+            floor.close()
             probe.close()
     return results
 
@@ -332,10 +435,11 @@ def main() -> int:
     results = {size: run_size(*size, args.rounds, args.hz, args.follow, args.window) for size in sizes}
     med, pct = benchlib.median, benchlib.percentile
 
+    nan = [float("nan")]
     print(f"(a) Ctrl+Alt+A -> lens shown with the fresh picture, medians of {args.rounds} rounds, ms")
     rows = []
     for (w, h), r in results.items():
-        capture, fresh = med(r["capture"]), med(r["fresh"] or [float("nan")])
+        capture, fresh = med(r["capture"]), med(r["fresh"] or nan)
         # Up to 1080p two frames after the capture; larger screens three.
         goal = capture + (2 if w * h <= 1920 * 1080 else 3) * FRAME_MS
         rows.append([f"{w}x{h}", f"{capture:.1f}", f"{med(r['mapped']):.1f}", f"{med(r['changed']):.1f}",
@@ -345,15 +449,29 @@ def main() -> int:
                           "fresh - capture", "fresh/capture", "goal (capture + 2|3 frames)", "met",
                           "rounds never centred", "rounds first showing another picture"], rows))
     print()
-    print(f"(b) pointer moving at {args.hz:g} moves/s (2 px each), lens at level 0: "
-          f"pointer move -> lens frame moved")
+    print("    beside its floor: the bare view shown by its key with the same picture (its capture already taken)")
     rows = []
     for (w, h), r in results.items():
-        lat = r["latency"] or [float("nan")]
-        moves = med(r["moves_per_s"])
-        rows.append([f"{w}x{h}", f"{moves:.1f}", f"{med(lat):.1f}", f"{pct(lat, 0.9):.1f}", f"{max(lat):.1f}",
-                     f"{len(r['latency'])}", "yes" if moves >= 58 and med(lat) <= 2 * FRAME_MS else "no"])
-    print(benchlib.table(["screen", "window moves/s", "latency median ms", "p90 ms", "max ms", "moves matched",
+        fresh = med(r["fresh"] or nan)
+        none, up = med(r["floor_fresh_none"] or nan), med(r["floor_fresh_up"] or nan)
+        rows.append([f"{w}x{h}", f"{fresh:.1f}", f"{none:.1f}", f"{up:.1f}", f"{fresh / none:.2f}",
+                     f"{fresh / up:.2f}", f"{r['png_bytes']['none']:,} / {r['png_bytes']['up']:,}",
+                     str(r["floor_off_centre"])])
+    print(benchlib.table(["screen", "program key->fresh", "floor, filter None", "floor, filter Up",
+                          "program / floor None", "program / floor Up", "PNG bytes None / Up",
+                          "floor rounds never centred"], rows))
+    print()
+    print(f"(b) pointer moving at {args.hz:g} moves/s (2 px each), lens at level 0: "
+          f"pointer move -> lens frame moved, beside the floor's")
+    rows = []
+    for (w, h), r in results.items():
+        for name, latency, moves in (("program", r["latency"], r["moves_per_s"]),
+                                     ("floor", r["floor_latency"], r["floor_moves_per_s"])):
+            lat = latency or nan
+            rows.append([f"{w}x{h}", name, f"{med(moves):.1f}", f"{med(lat):.1f}", f"{pct(lat, 0.9):.1f}",
+                         f"{max(lat):.1f}", f"{len(latency)}",
+                         "yes" if med(moves) >= 58 and med(lat) <= 2 * FRAME_MS else "no"])
+    print(benchlib.table(["screen", "", "window moves/s", "latency median ms", "p90 ms", "max ms", "moves matched",
                           "met (>= 58/s, <= 2 frames)"], rows))
     print()
     print("(c) CPU, % of one core, medians of rounds: all (host + web and network processes)")
@@ -365,12 +483,17 @@ def main() -> int:
         rows.append([f"{w}x{h}", part("cpu_idle"), part("cpu_still"), part("cpu_follow"),
                      f"{med(r['x_idle']):.1f}/{med(r['x_follow']):.1f}",
                      f"{med(r['comp_idle']):.1f}/{med(r['comp_follow']):.1f}"])
+        rows.append(["  floor", "", part("floor_still"), part("floor_follow"), "", ""])
+        still = med([u["tessivar"] for u in r["cpu_still"]]) / med([u["tessivar"] for u in r["floor_still"]])
+        follow = med([u["tessivar"] for u in r["cpu_follow"]]) / med([u["tessivar"] for u in r["floor_follow"]])
+        rows.append(["  program / floor", "", f"{still:.2f}", f"{follow:.2f}", "", ""])
     print(benchlib.table(["screen", "hidden (idle)", "shown, cursor still", "following", "Xvfb idle/following",
                           "xcompmgr idle/following"], rows))
     for (w, h), r in results.items():
         if r["replaced"]:
             print(f"  note: at {w}x{h} the lens's X window vanished and was found again {r['replaced']} times")
-    print("  goals: hidden 0.0 %, shown with the cursor still <= 3 %, following <= 15 %")
+    print("  goals: hidden 0.0 %, shown with the cursor still <= 1.1x its floor, following <= 1.2x its floor; "
+          "the fresh picture <= 0.9x the floor with the picture at filter Up")
     return 0
 
 

@@ -44,6 +44,18 @@ export const Zoom = defineComponent({
     const imageStyle = computed(() =>
       imageStyleFor(props.screenshotPath, smoothedOrigin.value, monitor.value),
     );
+    // The picture moves every frame while the lens follows. Its style goes
+    // straight to the element, as it changes: a redraw of the view for it
+    // doubled the web engine's work per moving frame (its script runs
+    // without the JIT).
+    const screen = ref<HTMLElement>();
+    watch(
+      [imageStyle, screen],
+      ([style, element]) => {
+        if (element) Object.assign(element.style, style);
+      },
+      { flush: 'sync' },
+    );
     // Kept as one object while the factor stands, so a redraw for another
     // reason writes no style.
     const wrapperStyle = computed(() => ({ '--0b296276': String(scale.value) }));
@@ -160,7 +172,7 @@ export const Zoom = defineComponent({
           onWheel,
           onClick: () => void onClick().catch(reportFailure),
         },
-        [h('div', { class: 'screen', style: imageStyle.value })],
+        [h('div', { class: 'screen', ref: screen })],
       );
   },
 });
