@@ -15,6 +15,7 @@ import {
   wheelTarget,
   windowSize,
   zoomFactor,
+  type ImageStyle,
   type MonitorRecord,
   type Point,
 } from './math';
@@ -45,14 +46,19 @@ export const Zoom = defineComponent({
       imageStyleFor(props.screenshotPath, smoothedOrigin.value, monitor.value),
     );
     // The picture moves every frame while the lens follows. Its style goes
-    // straight to the element, as it changes: a redraw of the view for it
-    // doubled the web engine's work per moving frame (its script runs
-    // without the JIT).
+    // straight to the element, and only what changed: a redraw of the view
+    // for it doubled the web engine's work per moving frame (its script runs
+    // without the JIT), and each write of the unchanged URL is parsed again.
     const screen = ref<HTMLElement>();
+    let written: Partial<ImageStyle> = {};
     watch(
       [imageStyle, screen],
-      ([style, element]) => {
-        if (element) Object.assign(element.style, style);
+      ([style, element], [, elementBefore]) => {
+        if (!element) return;
+        if (element !== elementBefore) written = {};
+        for (const key of Object.keys(style) as (keyof ImageStyle)[]) {
+          if (written[key] !== style[key]) element.style[key] = written[key] = style[key];
+        }
       },
       { flush: 'sync' },
     );
