@@ -1,24 +1,16 @@
 #include "wayland_shell.hpp"
 
-namespace tessivar::gtk {
+namespace tessivar::wayland {
 
 Result<void> WaylandShell::show() {
     // The catchers first: mapped under the lens, they see the pointer from the start.
     catchers_.show();
-    return window_.show();
+    return GtkShell::show();
 }
 
 Result<void> WaylandShell::hide() {
     catchers_.hide();
-    return window_.hide();
+    return GtkShell::hide();
 }
 
-std::optional<MonitorInfo> WaylandShell::current_monitor() {
-    const wayland::Output* output = window_.output();
-    if (!output) return std::nullopt;
-    for (MonitorInfo& monitor : display_.monitors())
-        if (monitor.name == output->name) return monitor;
-    return std::nullopt;
-}
-
-}  // namespace tessivar::gtk
+}  // namespace tessivar::wayland
