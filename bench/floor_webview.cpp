@@ -1,8 +1,9 @@
 // The floors' peer: a bare WebKitGTK view with the program's settings and
 // environment, its pictures served by the program's own local-file scheme,
 // doing the lens's work with nothing of the page around it. The lens
-// benchmark times it beside the program, in turns. Links the GTK shell.
+// benchmark times it beside the program, in turns.
 // Ctrl+Alt+B (grabbed on the root window) shows it and hides it again.
+// Links the GTK layer both shells share.
 // Prints WINDOW <X id> once the window exists and LOADED once its page has
 // loaded; then reads one command a line on stdin and answers OK:
 //   picture PATH            the PNG the next show paints, its path percent-encoded

@@ -52,6 +52,9 @@ MATCH_DISTANCE = 3.0
 # How long a toggle may take to show the fresh picture before the round counts
 # as never centred; generous, for a loaded machine.
 FRESH_WITHIN_MS = 10000
+# The zoom level's last steps after a change of four levels: about 110 frames
+# until the factor is exactly 1 again, with room for a loaded machine.
+ZOOM_SETTLES_S = 3.0
 
 
 class Probe:
@@ -360,6 +363,10 @@ def run_size(width: int, height: int, rounds: int, hz: float, follow_s: float, w
                     tree = benchlib.process_tree(program.process.pid)
                     groups["host"] = tree[:1]
                     groups["web"] = tree[1:]
+                    # The size arrives long before the zoom level: the page
+                    # smooths it, redraws and asks for the size every frame
+                    # for about a hundred frames more. Still means settled.
+                    time.sleep(ZOOM_SETTLES_S)
                     results["cpu_still"].append(cpu_window(groups, window_s))
 
                     count = int(follow_s * hz)
