@@ -2,7 +2,8 @@
 // environment, its pictures served by the program's own local-file scheme,
 // doing the lens's work with nothing of the page around it. The lens
 // benchmark times it beside the program, in turns.
-// Ctrl+Alt+B (grabbed on the root window) shows it and hides it again.
+// Ctrl+Alt+B (grabbed on the root window) shows it, and hides it again once
+// it has drawn itself empty.
 // Links the GTK layer both shells share.
 // Prints WINDOW <X id> once the window exists and LOADED once its page has
 // loaded; then reads one command a line on stdin and answers OK:
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "asset_server.hpp"
 #include "glib_handle.hpp"
@@ -57,9 +59,12 @@ function show(url, x, y, width, height, scale, monitorWidth, monitorHeight, foll
   if (follow && !following) requestAnimationFrame(frame);
   following = follow;
 }
+// Emptied and drawn so before the window goes: a web view shows the last
+// frame it drew again when its window maps.
 function hide() {
   following = false;
   screen.style.backgroundImage = 'none';
+  requestAnimationFrame(() => requestAnimationFrame(() => ask('unmap')));
 }
 async function frame() {
   const [x, y] = (await ask('cursor')).split(';').map(Number);
@@ -86,7 +91,6 @@ void run_script(Floor& floor, const std::string& script) {
 
 void toggle(Floor& floor) {
     if (gtk_widget_get_visible(GTK_WIDGET(floor.window))) {
-        gtk_widget_hide(GTK_WIDGET(floor.window));
         run_script(floor, "hide()");
         return;
     }
@@ -113,6 +117,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
         GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
         gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &px, &py);
         answer = std::to_string(px) + ";" + std::to_string(py);
+    } else if (std::string_view(text.get()) == "unmap") {
+        gtk_widget_hide(GTK_WIDGET(floor.window));
     } else {
         int mx = 0, my = 0;
         if (std::sscanf(text.get(), "move %d %d", &mx, &my) == 2) gtk_window_move(floor.window, mx, my);

@@ -46,9 +46,9 @@ export const Zoom = defineComponent({
       imageStyleFor(props.screenshotPath, smoothedOrigin.value, monitor.value),
     );
     // The picture moves every frame while the lens follows. Its style goes
-    // straight to the element, and only what changed: a redraw of the view
-    // for it doubled the web engine's work per moving frame (its script runs
-    // without the JIT), and each write of the unchanged URL is parsed again.
+    // straight to the element, and only what changed (the URL stays): a
+    // redraw of the view for it nearly doubled the web process's work per
+    // moving frame, its script running without the JIT.
     const screen = ref<HTMLElement>();
     let written: Partial<ImageStyle> = {};
     watch(

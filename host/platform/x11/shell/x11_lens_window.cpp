@@ -91,12 +91,6 @@ std::optional<MonitorInfo> X11LensWindow::current_monitor() const { return monit
 
 void X11LensWindow::fix_size(int device_width, int device_height) {
     const int width = std::max(1, units(device_width)), height = std::max(1, units(device_height));
-    // While the zoom level settles the page asks for a size every frame, for
-    // a hundred frames after the size has stopped changing: the same hints
-    // would lay the window and its web view out again each time.
-    if (width == fixed_width_ && height == fixed_height_) return;
-    fixed_width_ = width;
-    fixed_height_ = height;
     // The user cannot drag the edges: minimum and maximum are the size the page set.
     GdkGeometry hints{};
     hints.min_width = hints.max_width = width;

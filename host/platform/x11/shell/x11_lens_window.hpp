@@ -55,7 +55,6 @@ private:
     // re-applied after each map because window managers may place a window
     // anew when it is shown.
     int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
-    int fixed_width_ = 0, fixed_height_ = 0;  // in GTK's units, as last given to the window
     GdkWindowState state_ = GdkWindowState(0);
     // A window manager that has not finished withdrawing the window would take
     // a new map request for the old window and drop it: a show waits for it.
