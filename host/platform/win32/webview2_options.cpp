@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cwchar>
+#include <optional>
 
 #include "host_config.hpp"
 #include "text.hpp"
@@ -10,21 +11,24 @@ namespace tessivar::win32 {
 namespace {
 
 constexpr wchar_t user_arguments_variable[] = L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS";
-// The runtime refuses to start for a program that needs a newer one than it
-// is; this program's declarations go back to the first stable release.
-constexpr wchar_t oldest_compatible_runtime[] = L"86.0.616.0";
 
 using Options = wv2::ICoreWebView2EnvironmentOptions;
+// A string option: unset is null, as Microsoft's own options object gives it.
+using Text = std::optional<std::wstring>;
 
 // Out-strings belong to the caller, who frees them with CoTaskMemFree.
-HRESULT copy_out(const std::wstring& text, LPWSTR* out) {
+HRESULT copy_out(const Text& text, LPWSTR* out) {
     if (!out) return E_POINTER;
-    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    *out = nullptr;
+    if (!text) return S_OK;
+    const size_t bytes = (text->size() + 1) * sizeof(wchar_t);
     *out = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
     if (!*out) return E_OUTOFMEMORY;
-    std::wmemcpy(*out, text.c_str(), text.size() + 1);
+    std::wmemcpy(*out, text->c_str(), text->size() + 1);
     return S_OK;
 }
+
+Text copy_in(LPCWSTR value) { return value ? Text(value) : std::nullopt; }
 
 class EnvironmentOptions {
 public:
@@ -56,21 +60,21 @@ private:
         return copy_out(from(self)->arguments_, out);
     }
     static HRESULT STDMETHODCALLTYPE put_arguments(Options* self, LPCWSTR value) {
-        from(self)->arguments_ = value ? value : L"";
+        from(self)->arguments_ = copy_in(value);
         return S_OK;
     }
     static HRESULT STDMETHODCALLTYPE get_language(Options* self, LPWSTR* out) {
         return copy_out(from(self)->language_, out);
     }
     static HRESULT STDMETHODCALLTYPE put_language(Options* self, LPCWSTR value) {
-        from(self)->language_ = value ? value : L"";
+        from(self)->language_ = copy_in(value);
         return S_OK;
     }
     static HRESULT STDMETHODCALLTYPE get_target(Options* self, LPWSTR* out) {
         return copy_out(from(self)->target_, out);
     }
     static HRESULT STDMETHODCALLTYPE put_target(Options* self, LPCWSTR value) {
-        from(self)->target_ = value ? value : L"";
+        from(self)->target_ = copy_in(value);
         return S_OK;
     }
     static HRESULT STDMETHODCALLTYPE get_single_sign_on(Options* self, BOOL* allow) {
@@ -88,16 +92,18 @@ private:
         put_language, get_target, put_target, get_single_sign_on, put_single_sign_on};
     Part part_{{&table}, this};
     std::atomic<ULONG> references_{1};
-    std::wstring arguments_;
-    std::wstring language_;  // empty: the system's
-    std::wstring target_ = oldest_compatible_runtime;
+    Text arguments_;
+    Text language_;  // the system's
+    // The oldest runtime that has every interface the glue relies on.
+    Text target_ = wide_from_utf8(webview2_oldest_runtime);
     BOOL single_sign_on_ = FALSE;
 };
 
 }  // namespace
 
-std::wstring browser_arguments() {
+std::wstring browser_arguments(UserArguments user) {
     std::wstring arguments = wide_from_utf8(chromium_browser_arguments);
+    if (user == UserArguments::added_by_the_runtime) return arguments;
     const DWORD size = GetEnvironmentVariableW(user_arguments_variable, nullptr, 0);
     if (size > 1) {
         std::wstring user(size, L'\0');
