@@ -76,7 +76,7 @@ TEST(CaptureSize, IsTheDeviceSizeAtEveryScaleAndOddSize) {
     const Case cases[] = {
         {1920, 1080, 100}, {1920, 1080, 125}, {1920, 1080, 150}, {1920, 1080, 175}, {1920, 1080, 200},
         {1920, 1080, 300}, {3840, 2160, 175}, {3000, 2000, 300}, {2560, 1600, 125}, {1366, 768, 150},
-        {1021, 767, 175},  {3839, 2161, 300}, {7680, 4320, 175}, {5, 3, 300},      {801, 1279, 125},
+        {1021, 767, 175},  {3839, 2161, 300}, {7680, 4320, 175}, {5, 3, 300},       {801, 1279, 125},
     };
     for (const Case& c : cases) {
         const double scale = c.percent / 100.0;
@@ -86,8 +86,10 @@ TEST(CaptureSize, IsTheDeviceSizeAtEveryScaleAndOddSize) {
                                          float(c.device_width) / float(reported_width),
                                          float(c.device_height) / float(reported_height)};
         const CaptureSize size = capture_size(display);
-        EXPECT_EQ(size.width, int32_t(c.device_width)) << c.device_width << "x" << c.device_height << " at " << c.percent;
-        EXPECT_EQ(size.height, int32_t(c.device_height)) << c.device_width << "x" << c.device_height << " at " << c.percent;
+        EXPECT_EQ(size.width, int32_t(c.device_width))
+            << c.device_width << "x" << c.device_height << " at " << c.percent;
+        EXPECT_EQ(size.height, int32_t(c.device_height))
+            << c.device_width << "x" << c.device_height << " at " << c.percent;
     }
 }
 

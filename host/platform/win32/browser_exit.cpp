@@ -13,7 +13,8 @@ Result<std::unique_ptr<BrowserExit>> BrowserExit::watch(const ComPtr<wv2::ICoreW
     if (!exit->environment_) return fail("the WebView2 Runtime is too old: it does not report its browser's exit");
     // The handler shares the flag, not the watch: the runtime may let go of it later.
     auto handler = make_callback<wv2::ICoreWebView2BrowserProcessExitedEventHandler>(
-        [exited = exit->exited_](wv2::ICoreWebView2Environment*, wv2::ICoreWebView2BrowserProcessExitedEventArgs* args) {
+        [exited = exit->exited_](wv2::ICoreWebView2Environment*,
+                                 wv2::ICoreWebView2BrowserProcessExitedEventArgs* args) {
             auto kind = wv2::BrowserProcessExitKind::failed;
             const HRESULT got = args->lpVtbl->get_BrowserProcessExitKind(args, &kind);
             *exited = true;

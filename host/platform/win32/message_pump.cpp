@@ -25,6 +25,8 @@ Waited pump_until(const std::function<bool()>& done, DWORD milliseconds) {
     }
 }
 
-bool pump_for(DWORD milliseconds) { return pump_until([] { return false; }, milliseconds) != Waited::quit; }
+bool pump_for(DWORD milliseconds) {
+    return pump_until([] { return false; }, milliseconds) != Waited::quit;
+}
 
 }  // namespace tessivar::win32

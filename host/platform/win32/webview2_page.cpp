@@ -247,8 +247,7 @@ Result<void> WebView2Page::report_failures() {
     return listen(web_view, web_view->lpVtbl->add_ProcessFailed, "add_ProcessFailed",
                   [service = service_](wv2::ICoreWebView2*, wv2::ICoreWebView2ProcessFailedEventArgs* args) {
                       wv2::ProcessFailedKind kind{};
-                      if (const HRESULT got = args->lpVtbl->get_ProcessFailedKind(args, &kind); FAILED(got))
-                          return got;
+                      if (const HRESULT got = args->lpVtbl->get_ProcessFailedKind(args, &kind); FAILED(got)) return got;
                       if (service->process_failed) service->process_failed(kind);
                       return S_OK;
                   });

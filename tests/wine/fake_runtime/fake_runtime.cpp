@@ -1012,7 +1012,6 @@ std::string apartment() {
     return "none";
 }
 
-
 // What the runtime reads of the options, in its order; `appended` is what a
 // loader adds to the switches (the user's variable).
 json read_options(IUnknown* options, const std::string& appended) {
@@ -1082,8 +1081,9 @@ HRESULT start_environment(json entry, IUnknown* options, void* handler, const st
 #if defined(FAKE_LOADER)
 // Microsoft's loader: finds a runtime (here: itself) and appends the user's
 // WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS to the options' switches.
-extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateCoreWebView2EnvironmentWithOptions(
-    LPCWSTR browser_folder, LPCWSTR user_data_folder, IUnknown* options, void* handler) {
+extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
+    CreateCoreWebView2EnvironmentWithOptions(LPCWSTR browser_folder, LPCWSTR user_data_folder, IUnknown* options,
+                                             void* handler) {
     return start_environment({{"call", "CreateCoreWebView2EnvironmentWithOptions"},
                               {"browser_folder", text_or_null(browser_folder)},
                               {"user_data_folder", narrow(user_data_folder)}},
