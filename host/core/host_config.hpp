@@ -63,9 +63,8 @@ inline constexpr std::string_view webview2_oldest_runtime = "114.0.1823.32";
 inline constexpr uint32_t browser_exit_wait_ms = 10'000;
 // A renderer that stops responding is reported again every few seconds until
 // it responds; a busy machine or a long decode can cause one or two reports.
-// The page is reloaded at this report of one episode, when a real hang has
-// gone on for about ten seconds; reports further apart than the gap below
-// start a new episode.
+// The page is reloaded at this report of one episode, several seconds into a
+// real hang; reports further apart than the gap below start a new episode.
 inline constexpr int unresponsive_reports_before_reload = 3;
 inline constexpr uint32_t unresponsive_report_gap_ms = 15'000;
 // Creating the web view again after a failure that can pass (the browser
