@@ -43,6 +43,7 @@ static_assert(wv2::same_iid(wv2::IID_ICoreWebView2_19, wv2::iid(sdk_iid::ICoreWe
 #define CHECK_COMPLETE(name) static_assert(sizeof(wv2::name##Vtbl) == sizeof(::name##Vtbl), #name " is incomplete");
 CHECK_COMPLETE(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler)
 CHECK_COMPLETE(ICoreWebView2EnvironmentOptions)
+CHECK_COMPLETE(ICoreWebView2EnvironmentOptions5)
 CHECK_COMPLETE(ICoreWebView2CreateCoreWebView2ControllerCompletedHandler)
 CHECK_COMPLETE(ICoreWebView2WebResourceRequestedEventHandler)
 CHECK_COMPLETE(ICoreWebView2WebMessageReceivedEventHandler)

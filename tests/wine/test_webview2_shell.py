@@ -148,7 +148,8 @@ class WebViewShell(OnFakeRuntime):
         # target is the oldest runtime with every interface the glue calls.
         self.assertEqual(options, {"AdditionalBrowserArguments": ARGUMENTS, "Language": None,
                                    "TargetCompatibleBrowserVersion": "114.0.1823.32",
-                                   "AllowSingleSignOnUsingOSPrimaryAccount": False, "browser_arguments": ARGUMENTS})
+                                   "AllowSingleSignOnUsingOSPrimaryAccount": False, "EnableTrackingPrevention": False,
+                                   "browser_arguments": ARGUMENTS})
         # The environment handed over is asked for its interface, as Microsoft's loader does.
         self.assertIn("{B96D755E-0319-4E92-A296-23436F46A1FC}",
                       [line["iid"] for line in self.runtime.calls("Environment.QueryInterface") if line["found"]])

@@ -82,6 +82,8 @@ enum class BrowserProcessExitKind : int32_t { normal = 0, failed = 1 };
     USED(get_TargetCompatibleBrowserVersion, LPWSTR* value) USED(put_TargetCompatibleBrowserVersion, LPCWSTR value) \
     USED(get_AllowSingleSignOnUsingOSPrimaryAccount, BOOL* allow) \
     USED(put_AllowSingleSignOnUsingOSPrimaryAccount, BOOL allow)
+#define TESSIVAR_WV2_ENVIRONMENT_OPTIONS5(USED, SKIP) \
+    USED(get_EnableTrackingPrevention, BOOL* value) USED(put_EnableTrackingPrevention, BOOL value)
 #define TESSIVAR_WV2_CONTROLLER_COMPLETED(USED, SKIP) \
     USED(Invoke, HRESULT result, ICoreWebView2Controller* controller)
 #define TESSIVAR_WV2_CONTROLLER(USED, SKIP) \
@@ -171,6 +173,7 @@ enum class BrowserProcessExitKind : int32_t { normal = 0, failed = 1 };
     X(ICoreWebView2BrowserProcessExitedEventHandler, "FA504257-A216-4911-A860-FE8825712861", TESSIVAR_WV2_BROWSER_PROCESS_EXITED) \
     X(ICoreWebView2BrowserProcessExitedEventArgs, "1F00663F-AF8C-4782-9CDD-DD01C52E34CB", TESSIVAR_WV2_BROWSER_PROCESS_EXITED_ARGS) \
     X(ICoreWebView2EnvironmentOptions, "2FDE08A8-1E9A-4766-8C05-95A9CEB9D1C5", TESSIVAR_WV2_ENVIRONMENT_OPTIONS) \
+    X(ICoreWebView2EnvironmentOptions5, "0AE35D64-C47F-4464-814E-259C345D1501", TESSIVAR_WV2_ENVIRONMENT_OPTIONS5) \
     X(ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, "6C4819F3-C9B7-4260-8127-C9F5BDE7F68C", TESSIVAR_WV2_CONTROLLER_COMPLETED) \
     X(ICoreWebView2Controller, "4D00C0D1-9434-4EB6-8078-8697A560334F", TESSIVAR_WV2_CONTROLLER) \
     X(ICoreWebView2Controller2, "C979903E-D4CA-4228-92EB-47EE3FA96EAB", TESSIVAR_WV2_CONTROLLER2) \

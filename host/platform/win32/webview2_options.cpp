@@ -13,6 +13,7 @@ namespace {
 constexpr wchar_t user_arguments_variable[] = L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS";
 
 using Options = wv2::ICoreWebView2EnvironmentOptions;
+using Options5 = wv2::ICoreWebView2EnvironmentOptions5;
 // A string option: unset is null, as Microsoft's own options object gives it.
 using Text = std::optional<std::wstring>;
 
@@ -36,24 +37,40 @@ public:
     Options* com() { return &part_.com; }
 
 private:
-    using Part = Implemented<Options, EnvironmentOptions>;
-    static_assert(std::is_standard_layout_v<Part>);
-    static EnvironmentOptions* from(Options* self) { return Part::owner_of(self); }
-
-    static HRESULT STDMETHODCALLTYPE query(Options* self, REFIID id, void** out) {
-        if (!out) return E_POINTER;
-        if (IsEqualGUID(id, wv2::IID_ICoreWebView2EnvironmentOptions) || IsEqualGUID(id, detail::iunknown_id)) {
-            add_ref(self);
-            *out = self;
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+    template <class Interface>
+    using Part = Implemented<Interface, EnvironmentOptions>;
+    static_assert(std::is_standard_layout_v<Part<Options>> && std::is_standard_layout_v<Part<Options5>>);
+    template <class Interface>
+    static EnvironmentOptions* from(Interface* self) {
+        return Part<Interface>::owner_of(self);
     }
-    static ULONG STDMETHODCALLTYPE add_ref(Options* self) { return ++from(self)->references_; }
-    static ULONG STDMETHODCALLTYPE release(Options* self) {
-        const ULONG left = --from(self)->references_;
-        if (left == 0) delete from(self);
+
+    // One object behind both interfaces: the first is its identity.
+    HRESULT answer(REFIID id, void** out) {
+        if (!out) return E_POINTER;
+        void* found = nullptr;
+        if (IsEqualGUID(id, wv2::IID_ICoreWebView2EnvironmentOptions) || IsEqualGUID(id, detail::iunknown_id))
+            found = &part_.com;
+        else if (IsEqualGUID(id, wv2::IID_ICoreWebView2EnvironmentOptions5))
+            found = &part5_.com;
+        *out = found;
+        if (!found) return E_NOINTERFACE;
+        ++references_;
+        return S_OK;
+    }
+    template <class Interface>
+    static HRESULT STDMETHODCALLTYPE query(Interface* self, REFIID id, void** out) {
+        return from(self)->answer(id, out);
+    }
+    template <class Interface>
+    static ULONG STDMETHODCALLTYPE add_ref(Interface* self) {
+        return ++from(self)->references_;
+    }
+    template <class Interface>
+    static ULONG STDMETHODCALLTYPE release(Interface* self) {
+        EnvironmentOptions* owner = from(self);
+        const ULONG left = --owner->references_;
+        if (left == 0) delete owner;
         return left;
     }
     static HRESULT STDMETHODCALLTYPE get_arguments(Options* self, LPWSTR* out) {
@@ -87,16 +104,32 @@ private:
         return S_OK;
     }
 
+    static HRESULT STDMETHODCALLTYPE get_tracking_prevention(Options5* self, BOOL* on) {
+        if (!on) return E_POINTER;
+        *on = from(self)->tracking_prevention_;
+        return S_OK;
+    }
+    static HRESULT STDMETHODCALLTYPE put_tracking_prevention(Options5* self, BOOL on) {
+        from(self)->tracking_prevention_ = on;
+        return S_OK;
+    }
+
     static constexpr wv2::ICoreWebView2EnvironmentOptionsVtbl table{
-        query,        add_ref,    release,    get_arguments,      put_arguments,     get_language,
-        put_language, get_target, put_target, get_single_sign_on, put_single_sign_on};
-    Part part_{{&table}, this};
+        query<Options>, add_ref<Options>, release<Options>, get_arguments,      put_arguments,     get_language,
+        put_language,   get_target,       put_target,       get_single_sign_on, put_single_sign_on};
+    static constexpr wv2::ICoreWebView2EnvironmentOptions5Vtbl table5{
+        query<Options5>, add_ref<Options5>, release<Options5>, get_tracking_prevention, put_tracking_prevention};
+    Part<Options> part_{{&table}, this};
+    Part<Options5> part5_{{&table5}, this};
     std::atomic<ULONG> references_{1};
     Text arguments_;
     Text language_;  // the system's
     // The oldest runtime that has every interface the glue relies on.
     Text target_ = wide_from_utf8(webview2_oldest_runtime);
     BOOL single_sign_on_ = FALSE;
+    // The page shows only its own content: there is no tracker to stop, and
+    // without the feature the runtime skips the code that looks for them.
+    BOOL tracking_prevention_ = FALSE;
 };
 
 }  // namespace

@@ -2,7 +2,8 @@
 // The options the program gives the runtime when it creates the environment:
 // the browser's additional command-line switches (the program's own, then a
 // user's WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS, once) and the oldest runtime
-// the program works with; the language is left unset (null).
+// the program works with; the language is left unset (null); tracking
+// prevention is off.
 #include <string>
 
 #include "com.hpp"

@@ -84,6 +84,7 @@ const GUID iid_environment_completed = guid(L"{4E8A3389-C9D8-4BD2-B6B5-124FEE6CC
 const GUID iid_environment = guid(L"{B96D755E-0319-4E92-A296-23436F46A1FC}");
 const GUID iid_environment5 = guid(L"{319E423D-E0D7-4B8D-9254-AE9475DE9B17}");
 const GUID iid_environment_options = guid(L"{2FDE08A8-1E9A-4766-8C05-95A9CEB9D1C5}");
+const GUID iid_environment_options5 = guid(L"{0AE35D64-C47F-4464-814E-259C345D1501}");
 const GUID iid_browser_exited_handler = guid(L"{FA504257-A216-4911-A860-FE8825712861}");
 const GUID iid_browser_exited_args = guid(L"{1F00663F-AF8C-4782-9CDD-DD01C52E34CB}");
 const GUID iid_controller_completed = guid(L"{6C4819F3-C9B7-4260-8127-C9F5BDE7F68C}");
@@ -1034,6 +1035,14 @@ json read_options(IUnknown* options, const std::string& appended) {
     CoTaskMemFree(arguments);
     CoTaskMemFree(language);
     CoTaskMemFree(target);
+    // A later options interface, asked of the same object (default: on).
+    void* options5 = nullptr;
+    if (SUCCEEDED(query(held_options, iid_environment_options5, &options5))) {
+        BOOL tracking_prevention = TRUE;
+        call_slot<HRESULT>(options5, 3, &tracking_prevention);
+        read["EnableTrackingPrevention"] = tracking_prevention != FALSE;
+        release(options5);
+    }
     release(held_options);
     return read;
 }
