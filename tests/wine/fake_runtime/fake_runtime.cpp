@@ -6,7 +6,8 @@
 // named by TESSIVAR_FAKE_WEBVIEW2_ACTIONS (one JSON object a line).
 //
 // Slots and IIDs are numbers read from the SDK header (1.0.1462.37; those of
-// ICoreWebView2_19, new in 1.0.1823.32, from the SDK's .NET interop), written
+// ICoreWebView2_19, new in 1.0.1823.32, and of EnvironmentOptions5 from the
+// SDK's .NET interop), written
 // here as plain tables: this file shares nothing with the program's own
 // declarations, so a wrong slot there shows up as a wrong call here.
 #include <objidl.h>
