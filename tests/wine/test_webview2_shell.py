@@ -519,7 +519,9 @@ class BrowserExit(OnFakeRuntime):
         self.assertEqual(text.count("no word of the old browser processes' exit within 10000 ms: building the "
                                     "web view anyway"), 1)
         self.assertEqual(text.count("the web view was built again"), 3)
-        self.assertFalse([l for l in self.runtime.log() if "over_released" in l or "unexpected_slot" in l])
+        # Nothing called into a dead web view: it was closed before the lens was hidden.
+        self.assertFalse([l for l in self.runtime.log()
+                          if "over_released" in l or "unexpected_slot" in l or "dead_call" in l])
         # Each old environment's handler was removed once its word had come or the wait was over.
         self.assertEqual(len(self.runtime.calls("Environment5.remove_BrowserProcessExited")), 3)
 

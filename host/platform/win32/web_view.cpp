@@ -152,9 +152,11 @@ private:
             shell_failed(Error{"the WebView2 browser process exited " + std::to_string(browser_rebuild_limit + 1) +
                                " times within " + std::to_string(browser_rebuild_span_ms / 1000) + " seconds"});
         rebuilds_.push_back(now);
-        // What the old page registered goes before anything can reach it.
-        lost("browser process exited");
+        // The dead web view is closed first, so that hiding the lens does not
+        // call into it; what the old page registered goes before anything
+        // can reach it.
         page_.reset();
+        lost("browser process exited");
         wait_for_browser_exit();
         if (auto built = build(); !built) shell_failed(built.error());
         log_line("the web view was built again");
