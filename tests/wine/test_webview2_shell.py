@@ -437,7 +437,7 @@ class PageLoss(OnFakeRuntime):
         reloads = len(self.runtime.calls("CoreWebView2.Reload"))
         earlier = len(log_text())
         # A busy moment: two reports, then the renderer answers again and the page speaks.
-        self.runtime.act(do="hang", every_ms=1000)
+        self.runtime.act(do="hang", every_ms=3000)
         harness.wait_until(lambda: len(self.reports()) >= 2, message="two reports")
         self.runtime.act(do="respond")
         self.barrier()
@@ -446,7 +446,7 @@ class PageLoss(OnFakeRuntime):
         self.app.reply(self.app.send({"service": "window", "op": "hide", "args": {}}))
         # A real hang: reported on, and the page reloaded once, at the third report.
         first = len(self.reports())
-        self.runtime.act(do="hang", every_ms=500)
+        self.runtime.act(do="hang", every_ms=1000)
         harness.wait_until(lambda: len(self.runtime.calls("CoreWebView2.Reload")) > reloads, message="the reload")
         self.runtime.act(do="respond")
         self.barrier()
