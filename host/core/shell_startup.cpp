@@ -4,12 +4,10 @@
 
 #include "fatal.hpp"
 #include "host_config.hpp"
-#include "tray.hpp"
 
 namespace tessivar {
 
 void shell_failed(const Error& error) {
-    platform::remove_tray_icons();
     fatal(std::string(shell_failed_message) + ": " + error.description);
 }
 

@@ -104,6 +104,6 @@ void log_line(std::string_view line) {
     if (WriteFile(log.file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) log.size += written;
 }
 
-void report_to_log_and_user() { on_notice(to_log_and_user); }
+void report_to_log_and_user() { add_notice_sink(to_log_and_user); }
 
 }  // namespace tessivar::win32
