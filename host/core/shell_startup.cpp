@@ -7,8 +7,6 @@
 
 namespace tessivar {
 
-void shell_failed(const Error& error) {
-    fatal(std::string(shell_failed_message) + ": " + error.description);
-}
+void shell_failed(const Error& error) { fatal(std::string(shell_failed_message) + ": " + error.description); }
 
 }  // namespace tessivar
