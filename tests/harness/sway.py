@@ -13,11 +13,11 @@ import tempfile
 
 import harness
 from harness import shell
+from harness.host_facts import LENS
 from harness.input_device import InputDevice
 from harness.lens import grid, unmagnified
 from harness.pictures import lens_rect, write_png
 
-LENS = (256, 128)
 TOP_ZOOM = 5.0625
 
 
