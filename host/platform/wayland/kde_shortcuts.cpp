@@ -3,6 +3,7 @@
 #include "dead_ends.hpp"
 #include "glib_handle.hpp"
 #include "host_config.hpp"
+#include "kde_config.hpp"
 #include "session_bus.hpp"
 
 namespace tessivar::wayland {

@@ -14,6 +14,7 @@
 #include "file_descriptor.hpp"
 #include "glib_handle.hpp"
 #include "host_config.hpp"
+#include "kde_config.hpp"
 #include "session_bus.hpp"
 #include "this_executable.hpp"
 

@@ -10,6 +10,7 @@
 #include "host_config.hpp"
 #include "notices.hpp"
 #include "text.hpp"
+#include "win32_config.hpp"
 
 namespace tessivar::win32 {
 namespace {

@@ -8,6 +8,7 @@
 #include "errors.hpp"
 #include "host_config.hpp"
 #include "text.hpp"
+#include "win32_config.hpp"
 
 namespace tessivar::win32 {
 namespace {

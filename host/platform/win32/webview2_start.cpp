@@ -10,6 +10,7 @@
 #include "log_file.hpp"
 #include "text.hpp"
 #include "webview2_options.hpp"
+#include "win32_config.hpp"
 
 namespace tessivar::win32 {
 namespace {

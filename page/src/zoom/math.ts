@@ -19,6 +19,8 @@ export interface MonitorRecord {
 export const baseWidth = hostFacts.lensBaseSize.width;
 export const baseHeight = hostFacts.lensBaseSize.height;
 export const zoomBase = 1.5;
+/** The custom property that carries the zoom factor to the picture's scale (style.css). */
+export const zoomFactorProperty = '--0b296276';
 export const minLevel = 0;
 export const maxLevel = 4;
 /** A wheel delta of 100 moves the target by one level. */
