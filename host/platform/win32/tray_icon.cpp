@@ -54,10 +54,9 @@ TrayIcon::TrayIcon(EventLoop& loop, TrayMenu menu, IconHandle icon, Handler hand
 
 Result<std::unique_ptr<TrayIcon>> TrayIcon::add(EventLoop& loop, TrayMenu menu, const IconImage& image,
                                                 std::wstring tooltip, Handler handler) {
-    auto icon = icon_from_image(image);
-    if (!icon) return std::unexpected(icon.error());
-    std::unique_ptr<TrayIcon> tray(new TrayIcon(loop, std::move(menu), std::move(*icon), std::move(handler)));
-    if (auto shown = tray->show(tooltip); !shown) return std::unexpected(shown.error());
+    IconHandle icon = TRY(icon_from_image(image));
+    std::unique_ptr<TrayIcon> tray(new TrayIcon(loop, std::move(menu), std::move(icon), std::move(handler)));
+    TRY(tray->show(tooltip));
     tray->tooltip_ = std::move(tooltip);
     tray->off_the_tray_ = undo_at_exit([owner = loop.window()] { remove_icon(owner); }, UndoNeeds::display);
     TrayIcon* self = tray.get();

@@ -93,9 +93,8 @@ Result<WebView2Runtime> WebView2Runtime::find() {
     WebView2Runtime runtime;
     const std::wstring beside_program = join(program_folder(), loader_file);
     if (is_file(beside_program)) {
-        auto module = load_for_good(beside_program);
-        if (!module) return std::unexpected(module.error());
-        runtime.loader_entry_ = exported<wv2::CreateEnvironmentWithOptions>(*module, loader_export);
+        const HMODULE module = TRY(load_for_good(beside_program));
+        runtime.loader_entry_ = exported<wv2::CreateEnvironmentWithOptions>(module, loader_export);
         if (!runtime.loader_entry_) return fail(utf8_lossy(beside_program) + " does not export " + loader_export);
         runtime.description_ = "the WebView2 loader beside the program: " + utf8_lossy(beside_program);
         return runtime;
@@ -134,9 +133,8 @@ Result<WebView2Runtime> WebView2Runtime::find() {
         runtime.description_ = "the installed WebView2 Runtime: " + utf8_lossy(dll);
     }
 
-    auto module = load_for_good(dll);
-    if (!module) return std::unexpected(module.error());
-    runtime.runtime_entry_ = exported<wv2::CreateEnvironmentInternal>(*module, runtime_export);
+    const HMODULE module = TRY(load_for_good(dll));
+    runtime.runtime_entry_ = exported<wv2::CreateEnvironmentInternal>(module, runtime_export);
     if (!runtime.runtime_entry_) return fail(utf8_lossy(dll) + " does not export " + runtime_export);
     return runtime;
 }
