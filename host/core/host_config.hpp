@@ -144,6 +144,9 @@ inline constexpr std::string_view kde_shortcut_component = application_id;
 inline constexpr std::string_view kde_shortcut_action = "toggle";
 inline constexpr int kwin_screenshot_timeout_ms = 5000;
 
+// Longest wait for the Wayland compositor to answer, a capture's frame included.
+inline constexpr int wayland_answer_timeout_ms = 5000;
+
 // Longest wait for the session bus to answer a question at start-up.
 inline constexpr int session_bus_question_timeout_ms = 5000;
 

@@ -1,5 +1,6 @@
 #include "wayland_display.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "monitor_geometry.hpp"
@@ -63,17 +64,18 @@ Result<std::vector<DisplayDescription>> WaylandDisplay::list_displays() {
 Result<FrameView> WaylandDisplay::grab_display_area(const DisplayDescription& display, int32_t x, int32_t y,
                                                     int32_t width, int32_t height) {
     outputs_.refresh();
-    for (const auto& output : outputs_.list()) {
-        if (output->name != display.device_name) continue;
-        auto frame = capture_.capture(*output);
-        if (!frame) return frame;
-        if (x < 0 || y < 0 || width <= 0 || height <= 0 || int64_t(x) + width > frame->width ||
-            int64_t(y) + height > frame->height)
-            return fail("the area lies outside " + display.device_name);
-        return FrameView{frame->pixels + size_t(y) * frame->stride + size_t(x) * 4, uint32_t(width), uint32_t(height),
-                         frame->stride};
-    }
-    return fail("no output named " + display.device_name);
+    const auto& list = outputs_.list();
+    const auto named =
+        std::ranges::find_if(list, [&](const auto& output) { return output->name == display.device_name; });
+    if (named == list.end()) return fail("no output named " + display.device_name);
+    // The capture's waits may change the list: nothing of it is held across them.
+    auto frame = capture_.capture(**named);
+    if (!frame) return frame;
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || int64_t(x) + width > frame->width ||
+        int64_t(y) + height > frame->height)
+        return fail("the area lies outside " + display.device_name);
+    return FrameView{frame->pixels + size_t(y) * frame->stride + size_t(x) * 4, uint32_t(width), uint32_t(height),
+                     frame->stride};
 }
 
 std::vector<MonitorInfo> WaylandDisplay::monitors() {
