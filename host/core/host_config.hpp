@@ -147,6 +147,9 @@ inline constexpr int kwin_screenshot_timeout_ms = 5000;
 // Longest wait for the Wayland compositor to answer, a capture's frame included.
 inline constexpr int wayland_answer_timeout_ms = 5000;
 
+// Longest wait for sway to answer one question on its IPC socket.
+inline constexpr int sway_answer_timeout_ms = 2000;
+
 // Longest wait for the session bus to answer a question at start-up.
 inline constexpr int session_bus_question_timeout_ms = 5000;
 

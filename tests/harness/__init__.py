@@ -477,13 +477,14 @@ def executable_by_sway_user(path: str, spare_dir: str) -> str:
 
 @contextlib.contextmanager
 def sway_headless(width: int = 1280, height: int = 800, bus: str | None = None,
-                  root: str | None = None) -> Iterator[WaylandSession]:
+                  root: str | None = None, config: str = "") -> Iterator[WaylandSession]:
     """sway, headless with software rendering, one output, no Xwayland
     (``display`` is empty); as SWAY_UID in a runtime directory of its own.
     Clients running as root still connect; :func:`sway_socket` finds its IPC
     socket for swaymsg and SWAYSOCK. ``bus``: the session bus address the
     commands of its bindings get. ``root``: a Debian root file system whose
-    sway runs instead (chrooted; its runtime directory lies inside it)."""
+    sway runs instead (chrooted; its runtime directory lies inside it).
+    ``config``: more lines of its configuration file, as a user's."""
     with contextlib.ExitStack() as stack:
         if root:
             for mount in (["--bind", "/dev/shm", "dev/shm"], ["-t", "proc", "proc", "proc"]):
@@ -498,7 +499,8 @@ def sway_headless(width: int = 1280, height: int = 800, bus: str | None = None,
         os.chmod(runtime, 0o700)
         with open(os.path.join(runtime, "config"), "w") as file:
             file.write("xwayland disable\n"
-                       f"output HEADLESS-1 resolution {width}x{height} position 0 0 bg #336699 solid_color\n")
+                       f"output HEADLESS-1 resolution {width}x{height} position 0 0 bg #336699 solid_color\n"
+                       + config)
         log = os.path.join(runtime, "sway.log")
         env = {"PATH": "/usr/bin:/bin", "XDG_RUNTIME_DIR": inside, "HOME": inside, "WLR_BACKENDS": "headless",
                "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}

@@ -31,10 +31,13 @@ class Pointer(InputDevice):
 
 class SwayDesktop:
     """sway headless with one ``width`` x ``height`` output; the program's
-    temp, home and runtime folder ``tmp`` belongs to the session's user."""
+    temp, home and runtime folder ``tmp`` belongs to the session's user.
+    ``config``: the user's own lines of sway's configuration; ``{tmp}`` in
+    them names that folder."""
 
-    def __init__(self, width: int, height: int):
+    def __init__(self, width: int, height: int, config: str = ""):
         self.width, self.height = width, height
+        self.config = config
         self._stack = contextlib.ExitStack()
 
     def __enter__(self) -> "SwayDesktop":
@@ -44,7 +47,8 @@ class SwayDesktop:
             os.chown(self.tmp, harness.SWAY_UID, harness.SWAY_UID)
             os.chmod(self.tmp, 0o700)
             self.bus = stack.enter_context(harness.session_bus(harness.SWAY_UID))
-            session = stack.enter_context(harness.sway_headless(self.width, self.height, bus=self.bus))
+            session = stack.enter_context(harness.sway_headless(self.width, self.height, bus=self.bus,
+                                                                config=self.config.replace("{tmp}", self.tmp)))
             self.sock = harness.sway_socket(session)
             self.env = {"PATH": "/usr/bin:/bin", "TMPDIR": self.tmp, "XDG_RUNTIME_DIR": self.tmp, "HOME": self.tmp,
                         "XDG_SESSION_TYPE": "wayland", "SWAYSOCK": self.sock,

@@ -18,6 +18,7 @@
 #include "kwin_screenshot.hpp"
 #include "layer_shell_probe.hpp"
 #include "lens_window.hpp"
+#include "no_desktop_hotkeys.hpp"
 #include "page_confinement.hpp"
 #include "page_loss.hpp"
 #include "page_view.hpp"
@@ -71,11 +72,12 @@ std::unique_ptr<wayland::OutputCapture> output_capture(wayland::Outputs& outputs
 }
 
 // sway's bindings inside sway, KDE's global shortcuts where KWin serves them;
-// elsewhere the bindings say once how to bind a key to "tessivar --toggle".
+// elsewhere none, which says once how to bind a key to "tessivar --toggle".
 std::unique_ptr<wayland::DesktopHotkeys> desktop_hotkeys() {
-    const char* sway_socket = std::getenv("SWAYSOCK");
-    if (!sway_socket && wayland::KdeShortcuts::offered()) return std::make_unique<wayland::KdeShortcuts>();
-    return std::make_unique<wayland::SwayBindings>(sway_socket ? sway_socket : "");
+    if (const char* sway_socket = std::getenv("SWAYSOCK"); sway_socket && *sway_socket)
+        return std::make_unique<wayland::SwayBindings>(sway_socket);
+    if (wayland::KdeShortcuts::offered()) return std::make_unique<wayland::KdeShortcuts>();
+    return std::make_unique<wayland::NoDesktopHotkeys>();
 }
 
 [[noreturn]] void run_wayland_shell(const HostConfig& config, const PageViewHook& on_page_view) {
