@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "result.hpp"
+#include "virtual_screen.hpp"
 #include "wayland_proxy.hpp"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
@@ -31,6 +32,8 @@ struct Output {
     bool gone = false;  // removed by the compositor; erased at the next refresh
     Proxy<wl_output> output;
     Proxy<zxdg_output_v1> xdg_output;
+
+    OutputPlace place() const { return {x, y, logical_width, logical_height, width, height, scale}; }
 };
 
 class Outputs {

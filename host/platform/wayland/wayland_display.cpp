@@ -1,35 +1,21 @@
 #include "wayland_display.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 #include "monitor_geometry.hpp"
 
 namespace tessivar::wayland {
 
-ScreenPoint WaylandDisplay::origin() const {
-    const auto& list = outputs_.list();
-    return list.empty() ? ScreenPoint{} : ScreenPoint{list.front()->x, list.front()->y};
-}
-
 PhysicalPoint WaylandDisplay::corner_of(const Output& output) {
-    const ScreenPoint o = origin();
-    return {output.x - o.x, output.y - o.y};
+    const auto& list = outputs_.list();
+    return list.empty() ? PhysicalPoint{} : screen_corner(list.front()->place(), output.place());
 }
 
 void WaylandDisplay::pointer_seen(double layout_x, double layout_y) {
     outputs_.refresh();
-    for (const auto& output : outputs_.list()) {
-        const double local_x = layout_x - output->x, local_y = layout_y - output->y;
-        if (local_x < 0 || local_y < 0 || local_x >= output->logical_width || local_y >= output->logical_height)
-            continue;
-        const PhysicalPoint corner = corner_of(*output);
-        cursor_ = {corner.x + int32_t(std::floor(local_x * output->scale)),
-                   corner.y + int32_t(std::floor(local_y * output->scale))};
-        return;
-    }
-    const ScreenPoint o = origin();
-    cursor_ = {int32_t(std::floor(layout_x)) - o.x, int32_t(std::floor(layout_y)) - o.y};
+    std::vector<OutputPlace> places;
+    for (const auto& output : outputs_.list()) places.push_back(output->place());
+    cursor_ = screen_point(places, layout_x, layout_y);
 }
 
 const Output* WaylandDisplay::output_at(ScreenPoint point) {

@@ -32,8 +32,6 @@ public:
     PhysicalPoint corner_of(const Output& output);
 
 private:
-    ScreenPoint origin() const;
-
     Outputs& outputs_;
     OutputCapture& capture_;
     ScreenPoint cursor_;
