@@ -106,4 +106,17 @@ Result<std::string> SwayIpc::config() const {
     return answer["config"].get<std::string>();
 }
 
+Result<std::optional<std::pair<double, double>>> SwayIpc::focused_output_centre() const {
+    const auto answer = TRY(ask(SwayMessage::get_outputs, ""));
+    if (!answer.is_array()) return fail("sway sent no output list: " + answer.dump());
+    for (const auto& output : answer) {
+        if (!output.is_object() || output.value("focused", false) != true) continue;
+        const auto rect = output.find("rect");
+        if (rect == output.end() || !rect->is_object()) continue;
+        const double x = rect->value("x", 0.0), y = rect->value("y", 0.0);
+        return std::optional{std::pair{x + rect->value("width", 0.0) / 2, y + rect->value("height", 0.0) / 2}};
+    }
+    return std::nullopt;
+}
+
 }  // namespace tessivar::wayland

@@ -3,6 +3,7 @@
 // its own and answered within a deadline: a sway that hangs must not hang us.
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "result.hpp"
@@ -11,6 +12,7 @@ namespace tessivar::wayland {
 
 enum class SwayMessage : uint32_t {
     run_command = 0,
+    get_outputs = 3,
     get_config = 9,
 };
 
@@ -25,6 +27,10 @@ public:
     // The text of the configuration file sway read last. Bindings made at run
     // time (swaymsg bindsym) are not in it.
     Result<std::string> config() const;
+    // The layout (logical) centre of the output that has the focus; sway's
+    // focus follows the pointer onto each output it enters, unless the user
+    // turned focus_follows_mouse off.
+    Result<std::optional<std::pair<double, double>>> focused_output_centre() const;
 
 private:
     std::string socket_path_;
