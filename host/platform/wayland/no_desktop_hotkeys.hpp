@@ -8,9 +8,9 @@ namespace tessivar::wayland {
 
 class NoDesktopHotkeys final : public DesktopHotkeys {
 public:
-    Result<void> bind(uint32_t id, const Hotkey& hotkey) override;
-    void unbind(uint32_t) override {}
-    void unbind_all() override {}
+    Result<void> grab(uint32_t id, const Hotkey& hotkey) override;
+    void release(uint32_t) override {}
+    void release_all() override {}
 };
 
 }  // namespace tessivar::wayland

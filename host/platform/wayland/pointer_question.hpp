@@ -25,8 +25,8 @@ public:
 
     // `lens_shown` tells whether the page has shown the lens; `wait_ms` is
     // how long the first event may take.
-    PointerQuestion(WaylandDisplay& display, PointerCatchers& catchers, std::function<bool()> lens_shown,
-                    Guess guess, unsigned wait_ms);
+    PointerQuestion(WaylandDisplay& display, PointerCatchers& catchers, std::function<bool()> lens_shown, Guess guess,
+                    unsigned wait_ms);
     ~PointerQuestion();
     PointerQuestion(const PointerQuestion&) = delete;
     PointerQuestion& operator=(const PointerQuestion&) = delete;

@@ -62,9 +62,9 @@ std::optional<std::string> sway_key_combination(const Hotkey& hotkey) {
 
 SwayBindings::SwayBindings(std::string socket_path) : ipc_(std::move(socket_path)) {}
 
-SwayBindings::~SwayBindings() { unbind_all(); }
+SwayBindings::~SwayBindings() { release_all(); }
 
-Result<void> SwayBindings::bind(uint32_t id, const Hotkey& hotkey) {
+Result<void> SwayBindings::grab(uint32_t id, const Hotkey& hotkey) {
     const auto combination = sway_key_combination(hotkey);
     if (!combination) return fail("sway has no name for this key");
     const auto config = TRY(ipc_.config());
@@ -84,7 +84,7 @@ Result<void> SwayBindings::bind(uint32_t id, const Hotkey& hotkey) {
     return {};
 }
 
-void SwayBindings::unbind(uint32_t id) {
+void SwayBindings::release(uint32_t id) {
     const auto found = bound_.find(id);
     if (found == bound_.end()) return;
     // A configuration reloaded meanwhile may bind the combination now: that
@@ -95,8 +95,8 @@ void SwayBindings::unbind(uint32_t id) {
     bound_.erase(found);
 }
 
-void SwayBindings::unbind_all() {
-    while (!bound_.empty()) unbind(bound_.begin()->first);
+void SwayBindings::release_all() {
+    while (!bound_.empty()) release(bound_.begin()->first);
 }
 
 }  // namespace tessivar::wayland

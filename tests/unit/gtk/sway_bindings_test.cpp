@@ -70,9 +70,9 @@ TEST(SwayConfig, FindsTheDefaultModesBindingAsSwayReadsIt) {
 TEST(NoDesktopHotkeys, SayTheDeadEndOnceAndBindNothing) {
     NoDesktopHotkeys hotkeys;
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(hotkeys.bind(1, *parse_hotkey("Ctrl+Alt+A")));
-    EXPECT_TRUE(hotkeys.bind(2, *parse_hotkey("Ctrl+Alt+B")));
-    hotkeys.unbind(1);
+    EXPECT_TRUE(hotkeys.grab(1, *parse_hotkey("Ctrl+Alt+A")));
+    EXPECT_TRUE(hotkeys.grab(2, *parse_hotkey("Ctrl+Alt+B")));
+    hotkeys.release(1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), dead_end_message(DeadEnd::no_desktop_hotkeys) + "\n");
 }
 
@@ -98,7 +98,7 @@ TEST(SwayIpc, ASwayThatNeverAnswersFailsAtTheDeadline) {
 
 TEST(SwayBindings, ASwaySocketThatIsNotThereIsAFailure) {
     SwayBindings bindings("/nonexistent/sway-ipc.sock");
-    const auto bound = bindings.bind(1, *parse_hotkey("Ctrl+Alt+A"));
+    const auto bound = bindings.grab(1, *parse_hotkey("Ctrl+Alt+A"));
     ASSERT_FALSE(bound);
     EXPECT_NE(bound.error().description.find("cannot reach sway"), std::string::npos);
 }

@@ -3,7 +3,7 @@
 // piece is said once on stderr at start-up; the program runs on regardless.
 #include <gtk/gtk.h>
 
-namespace tessivar::gtk {
+namespace tessivar::x11 {
 
 // No StatusNotifier watcher on the session bus and no XEmbed system tray.
 void report_missing_tray_host(GdkScreen* screen);
@@ -11,4 +11,4 @@ void report_missing_tray_host(GdkScreen* screen);
 // No compositing manager: per-pixel transparency shows as black.
 void report_missing_compositor(GdkScreen* screen);
 
-}  // namespace tessivar::gtk
+}  // namespace tessivar::x11

@@ -8,7 +8,7 @@
 #include "dead_ends.hpp"
 #include "session_bus.hpp"
 
-namespace tessivar::gtk {
+namespace tessivar::x11 {
 namespace {
 
 bool xembed_tray_running(GdkScreen* screen) {
@@ -28,4 +28,4 @@ void report_missing_compositor(GdkScreen* screen) {
     if (!gdk_screen_is_composited(screen)) report_dead_end(DeadEnd::no_compositor);
 }
 
-}  // namespace tessivar::gtk
+}  // namespace tessivar::x11
