@@ -82,8 +82,10 @@ LayerLensWindow::LayerLensWindow(const WindowDefinition& definition, WaylandDisp
 
 void LayerLensWindow::set_content(GtkWidget* web_view) {
     gtk::set_content(window_, web_view);
+    // A wheel passed on from a catcher keeps the catcher's root coordinates:
+    // read against the lens's corner they would name another place.
     report_pointer(
-        web_view, [this] { return layout_corner_; }, pointer_seen_);
+        web_view, [this] { return passing_wheel_ ? std::nullopt : layout_corner_; }, pointer_seen_);
     content_ = web_view;
 }
 
@@ -94,7 +96,9 @@ void LayerLensWindow::pass_wheel(const GdkEventScroll& event) {
     copy->scroll.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(content_)));
     copy->scroll.x = gtk_widget_get_allocated_width(content_) / 2.0;
     copy->scroll.y = gtk_widget_get_allocated_height(content_) / 2.0;
+    passing_wheel_ = true;
     gtk_widget_event(content_, copy);
+    passing_wheel_ = false;
     gdk_event_free(copy);
 }
 

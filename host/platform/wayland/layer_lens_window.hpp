@@ -68,6 +68,7 @@ private:
     GdkPoint pending_corner_{};
     int paints_until_known_ = 0;
     GdkFrameClock* frame_clock_ = nullptr;
+    bool passing_wheel_ = false;  // a catcher's wheel event is on its way to the page
     bool ignore_cursor_events_ = false;
     GtkWidget* content_ = nullptr;
 };
