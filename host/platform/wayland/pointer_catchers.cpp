@@ -12,7 +12,8 @@ gboolean pass_wheel(GtkWidget*, GdkEventScroll* event, gpointer lens) {
     return TRUE;
 }
 
-GtkWidget* catcher_on(GdkMonitor* monitor, const PointerSeen& pointer_seen, LayerLensWindow& lens) {
+GtkWidget* catcher_on(size_t index, WaylandDisplay& display, const PointerSeen& pointer_seen, LayerLensWindow& lens) {
+    GdkMonitor* monitor = gdk_monitor_of(index);
     GtkWindow* window = gtk::transparent_toplevel();
     gtk_layer_init_for_window(window);
     gtk_layer_set_namespace(window, "tessivar-pointer");
@@ -28,10 +29,11 @@ GtkWidget* catcher_on(GdkMonitor* monitor, const PointerSeen& pointer_seen, Laye
     g_signal_connect(window, "scroll-event", G_CALLBACK(pass_wheel), &lens);
     report_pointer(
         GTK_WIDGET(window),
-        [monitor] {
-            GdkRectangle geometry{};
-            gdk_monitor_get_geometry(monitor, &geometry);
-            return std::optional<GdkPoint>(GdkPoint{geometry.x, geometry.y});
+        // Our own outputs' places: GDK's monitor geometry may have lost them.
+        [&display, index]() -> std::optional<GdkPoint> {
+            const auto corner = display.layout_corner(index);
+            if (!corner) return std::nullopt;
+            return GdkPoint{corner->x, corner->y};
         },
         pointer_seen);
     gtk_widget_show(GTK_WIDGET(window));
@@ -42,9 +44,8 @@ GtkWidget* catcher_on(GdkMonitor* monitor, const PointerSeen& pointer_seen, Laye
 
 void PointerCatchers::show() {
     if (shown()) return;
-    GdkDisplay* display = gdk_display_get_default();
-    for (int i = 0, count = gdk_display_get_n_monitors(display); i < count; ++i)
-        catchers_.push_back(catcher_on(gdk_display_get_monitor(display, i), pointer_seen_, lens_));
+    for (int i = 0, count = gdk_display_get_n_monitors(gdk_display_get_default()); i < count; ++i)
+        catchers_.push_back(catcher_on(size_t(i), display_, pointer_seen_, lens_));
 }
 
 void PointerCatchers::hide() {

@@ -15,8 +15,8 @@ namespace tessivar::wayland {
 
 class PointerCatchers {
 public:
-    PointerCatchers(PointerSeen pointer_seen, LayerLensWindow& lens)
-        : pointer_seen_(std::move(pointer_seen)), lens_(lens) {}
+    PointerCatchers(PointerSeen pointer_seen, LayerLensWindow& lens, WaylandDisplay& display)
+        : pointer_seen_(std::move(pointer_seen)), lens_(lens), display_(display) {}
     ~PointerCatchers() { hide(); }
     PointerCatchers(const PointerCatchers&) = delete;
     PointerCatchers& operator=(const PointerCatchers&) = delete;
@@ -30,6 +30,7 @@ public:
 private:
     PointerSeen pointer_seen_;
     LayerLensWindow& lens_;
+    WaylandDisplay& display_;
     std::vector<GtkWidget*> catchers_;
 };
 

@@ -11,6 +11,19 @@ PhysicalPoint WaylandDisplay::corner_of(const Output& output) {
     return list.empty() ? PhysicalPoint{} : screen_corner(list.front()->place(), output.place());
 }
 
+size_t WaylandDisplay::index_of(const Output& output) const {
+    const auto& list = outputs_.list();
+    const auto found = std::ranges::find_if(list, [&](const auto& listed) { return listed.get() == &output; });
+    return size_t(found - list.begin());
+}
+
+std::optional<ScreenPoint> WaylandDisplay::layout_corner(size_t index) {
+    outputs_.refresh();
+    const auto& list = outputs_.list();
+    if (index >= list.size()) return std::nullopt;
+    return ScreenPoint{list[index]->x, list[index]->y};
+}
+
 void WaylandDisplay::pointer_seen(double layout_x, double layout_y) {
     outputs_.refresh();
     std::vector<OutputPlace> places;

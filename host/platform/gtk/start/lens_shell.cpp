@@ -117,7 +117,7 @@ wayland::PointerQuestion::Guess pointer_guess() {
         if (question) question->seen();
     };
     wayland::LayerLensWindow window(config.window, display, pointer_seen);
-    wayland::PointerCatchers catchers(pointer_seen, window);
+    wayland::PointerCatchers catchers(pointer_seen, window, display);
     auto guess = pointer_guess();
     const unsigned wait_ms = guess ? wayland_pointer_wait_ms : wayland_pointer_wait_without_guess_ms;
     question.emplace(
