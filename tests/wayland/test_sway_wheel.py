@@ -28,10 +28,13 @@ class SwayWheelTest(unittest.TestCase):
                 for _ in range(3):
                     desktop.pointer.send("wheel -1")
 
+                # Zoomed, and centred on the pointer: the notches passed on
+                # from the catcher do not move the lens.
                 def zoomed() -> bool:
                     rect = lens_rect(desktop.grab(), wallpaper)
-                    return bool(rect) and rect[2] > LENS[0] + 8
-                harness.wait_until(zoomed, timeout=20, message="the lens zoomed by the notches")
+                    return (bool(rect) and rect[2] > LENS[0] + 8
+                            and abs(rect[0] + rect[2] / 2 - 900) + abs(rect[1] + rect[3] / 2 - 500) <= 2)
+                harness.wait_until(zoomed, timeout=20, message="the lens zoomed by the notches, at the pointer")
 
     def test_notches_with_the_pointer_resting_zoom_the_lens_about_the_pointer(self):
         with SwayDesktop(1600, 900) as desktop:

@@ -76,23 +76,25 @@ LayerLensWindow::LayerLensWindow(const WindowDefinition& definition, WaylandDisp
 
 void LayerLensWindow::set_content(GtkWidget* web_view) {
     gtk::set_content(window_, web_view);
-    // A wheel passed on from a catcher keeps the catcher's root coordinates:
-    // read against the lens's corner they would name another place.
     report_pointer(
-        web_view, [this] { return passing_wheel_ ? std::nullopt : layout_corner_; }, pointer_seen_);
+        web_view, [this] { return layout_corner_; }, pointer_seen_);
     content_ = web_view;
 }
 
-void LayerLensWindow::pass_wheel(const GdkEventScroll& event) {
+void LayerLensWindow::pass_wheel(const GdkEventScroll& event, double layout_x, double layout_y) {
     if (!content_ || ignore_cursor_events_ || !gtk_widget_get_mapped(content_)) return;
     GdkEvent* copy = gdk_event_copy(reinterpret_cast<const GdkEvent*>(&event));
+    // Root coordinates are surface-local on Wayland: the catcher's would be
+    // read against the lens's corner, by us now and by WebKit when it hands
+    // the event on again, and name another place.
+    const GdkPoint corner = layout_corner_.value_or(pending_corner_);
+    copy->scroll.x_root = layout_x - corner.x;
+    copy->scroll.y_root = layout_y - corner.y;
     g_object_unref(copy->scroll.window);
     copy->scroll.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(content_)));
     copy->scroll.x = gtk_widget_get_allocated_width(content_) / 2.0;
     copy->scroll.y = gtk_widget_get_allocated_height(content_) / 2.0;
-    passing_wheel_ = true;
     gtk_widget_event(content_, copy);
-    passing_wheel_ = false;
     gdk_event_free(copy);
 }
 

@@ -37,7 +37,9 @@ public:
     void set_content(GtkWidget* web_view);
     // A wheel event that reached another of our surfaces, given to the page
     // as the lens's own, at its middle, unless the lens takes no pointer input.
-    void pass_wheel(const GdkEventScroll& event);
+    // (layout_x, layout_y) is where the pointer is: the event's root
+    // coordinates become the lens's own for that place.
+    void pass_wheel(const GdkEventScroll& event, double layout_x, double layout_y);
 
     Result<void> show() override;
     Result<void> hide() override;
@@ -71,7 +73,6 @@ private:
     GdkPoint pending_corner_{};
     int paints_until_known_ = 0;
     GdkFrameClock* frame_clock_ = nullptr;
-    bool passing_wheel_ = false;  // a catcher's wheel event is on its way to the page
     bool ignore_cursor_events_ = false;
     GtkWidget* content_ = nullptr;
 };

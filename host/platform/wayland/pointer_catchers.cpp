@@ -7,8 +7,17 @@
 namespace tessivar::wayland {
 namespace {
 
-gboolean pass_wheel(GtkWidget*, GdkEventScroll* event, gpointer lens) {
-    static_cast<LayerLensWindow*>(lens)->pass_wheel(*event);
+struct WheelTarget {
+    LayerLensWindow& lens;
+    WaylandDisplay& display;
+    size_t index;  // the catcher's output
+};
+
+gboolean pass_wheel(GtkWidget*, GdkEventScroll* event, gpointer data) {
+    const auto* target = static_cast<const WheelTarget*>(data);
+    // The catcher's root coordinates are its own, from its output's corner.
+    if (const auto corner = target->display.layout_corner(target->index))
+        target->lens.pass_wheel(*event, corner->x + event->x_root, corner->y + event->y_root);
     return TRUE;
 }
 
@@ -26,7 +35,9 @@ GtkWidget* catcher_on(size_t index, WaylandDisplay& display, const PointerSeen& 
     gtk_layer_set_exclusive_zone(window, -1);
     gtk_layer_set_keyboard_mode(window, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
     gtk_widget_add_events(GTK_WIDGET(window), GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
-    g_signal_connect(window, "scroll-event", G_CALLBACK(pass_wheel), &lens);
+    g_signal_connect_data(
+        window, "scroll-event", G_CALLBACK(pass_wheel), new WheelTarget{lens, display, index},
+        [](gpointer data, GClosure*) { delete static_cast<WheelTarget*>(data); }, GConnectFlags(0));
     report_pointer(
         GTK_WIDGET(window),
         // Our own outputs' places: GDK's monitor geometry may have lost them.
