@@ -40,23 +40,27 @@ class SwayDesktop:
     """sway headless with one ``width`` x ``height`` output; the program's
     temp, home and runtime folder ``tmp`` belongs to the session's user.
     ``config``: the user's own lines of sway's configuration; ``{tmp}`` in
-    them names that folder."""
+    them names that folder. ``root``: a Debian root whose sway runs instead
+    (see :func:`harness.sway_headless`)."""
 
-    def __init__(self, width: int, height: int, config: str = ""):
+    def __init__(self, width: int, height: int, config: str = "", root: str | None = None):
         self.width, self.height = width, height
         self.config = config
+        self.root = root
         self._stack = contextlib.ExitStack()
 
     def __enter__(self) -> "SwayDesktop":
         stack = self._stack
         try:
-            self.tmp = stack.enter_context(tempfile.TemporaryDirectory(prefix="tessivar-sway-"))
+            # Inside the root where sway runs there, so that sway reads its wallpapers.
+            self.tmp = stack.enter_context(tempfile.TemporaryDirectory(
+                prefix="tessivar-sway-", dir=os.path.join(self.root, "tmp") if self.root else None))
             os.chown(self.tmp, harness.SWAY_UID, harness.SWAY_UID)
             os.chmod(self.tmp, 0o700)
             self.bus = stack.enter_context(harness.session_bus(harness.SWAY_UID))
             config = f"bindsym {SUBSCRIBED_CHORD} nop {SUBSCRIBED}\n" + self.config.replace("{tmp}", self.tmp)
             session = stack.enter_context(harness.sway_headless(self.width, self.height, bus=self.bus,
-                                                                config=config))
+                                                                config=config, root=self.root))
             self.sock = harness.sway_socket(session)
             self.env = {"PATH": "/usr/bin:/bin", "TMPDIR": self.tmp, "XDG_RUNTIME_DIR": self.tmp, "HOME": self.tmp,
                         "XDG_SESSION_TYPE": "wayland", "SWAYSOCK": self.sock,
@@ -123,7 +127,8 @@ class SwayDesktop:
         _, _, rgb = harness.test_pattern(*size, seed)
         write_png(path, *size, rgb)
         os.chmod(path, 0o644)
-        self.sway(f"output {output} bg {path} stretch")
+        seen_by_sway = "/" + os.path.relpath(path, self.root) if self.root else path
+        self.sway(f"output {output} bg {seen_by_sway} stretch")
         expected = harness.read_png(path)
         harness.wait_until(lambda: self.grab(output).pixel(5, 5) == expected.pixel(5, 5),
                            message=f"wallpaper {seed} on {output}")
