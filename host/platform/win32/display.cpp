@@ -77,13 +77,17 @@ Result<std::vector<DisplayDescription>> list_displays() {
         display.device_name = std::move(*name);
         display.width = static_cast<uint32_t>(r.right - r.left);
         display.height = static_cast<uint32_t>(r.bottom - r.top);
-        // The device mode holds the display's real width; the rectangle is
-        // scaled down while the process is not DPI aware.
+        // The device mode holds the display's real size; the rectangle is
+        // scaled down while the process is not DPI aware, each side rounded
+        // on its own.
         DEVMODEW mode{};
         mode.dmSize = sizeof mode;
-        if (display.width > 0 && EnumDisplaySettingsW(record.info.szDevice, ENUM_CURRENT_SETTINGS, &mode) &&
-            mode.dmPelsWidth > 0)
+        if (display.width > 0 && display.height > 0 &&
+            EnumDisplaySettingsW(record.info.szDevice, ENUM_CURRENT_SETTINGS, &mode) && mode.dmPelsWidth > 0 &&
+            mode.dmPelsHeight > 0) {
             display.scale_factor = static_cast<float>(mode.dmPelsWidth) / static_cast<float>(display.width);
+            display.height_scale_factor = static_cast<float>(mode.dmPelsHeight) / static_cast<float>(display.height);
+        }
         displays.push_back(std::move(display));
     }
     return displays;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "errors.hpp"
+#include "log_file.hpp"
 #include "window_class.hpp"
 
 namespace tessivar::win32 {
@@ -15,6 +16,7 @@ constexpr wchar_t class_name[] = L"TessivarEvents";
 Result<std::unique_ptr<EventLoop>> EventLoop::create() {
     std::unique_ptr<EventLoop> loop(new EventLoop());
     loop->dpi_ = make_process_per_monitor_aware();
+    log_line((loop->dpi_.aware ? "DPI awareness: " : "not per-monitor DPI aware: ") + loop->dpi_.how);
 
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW window_class{};
