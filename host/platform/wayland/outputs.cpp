@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host_config.hpp"
+#include "wayland_config.hpp"
 
 namespace tessivar::wayland {
 namespace {

@@ -1,6 +1,6 @@
 #include "pointer_question.hpp"
 
-#include "host_config.hpp"
+#include "wayland_config.hpp"
 
 namespace tessivar::wayland {
 

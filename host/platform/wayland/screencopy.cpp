@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "file_descriptor.hpp"
-#include "host_config.hpp"
+#include "wayland_config.hpp"
 
 namespace tessivar::wayland {
 

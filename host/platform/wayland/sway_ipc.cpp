@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "file_descriptor.hpp"
-#include "host_config.hpp"
+#include "wayland_config.hpp"
 
 namespace tessivar::wayland {
 namespace {

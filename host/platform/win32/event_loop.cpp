@@ -24,8 +24,7 @@ Result<std::unique_ptr<EventLoop>> EventLoop::create() {
     window_class.lpfnWndProc = procedure;
     window_class.hInstance = instance;
     window_class.lpszClassName = class_name;
-    if (auto registered = register_window_class(window_class, "event window"); !registered)
-        return std::unexpected(registered.error());
+    TRY(register_window_class(window_class, "event window"));
     // A hidden top-level window rather than a message-only one: only
     // top-level windows hear the TaskbarCreated broadcast.
     HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, class_name, L"Tessivar events", WS_POPUP, 0, 0, 0, 0, nullptr,

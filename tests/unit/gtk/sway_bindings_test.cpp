@@ -9,10 +9,10 @@
 #include <filesystem>
 
 #include "dead_ends.hpp"
-#include "host_config.hpp"
 #include "no_desktop_hotkeys.hpp"
 #include "sway_config.hpp"
 #include "sway_ipc.hpp"
+#include "wayland_config.hpp"
 
 namespace tessivar::wayland {
 namespace {

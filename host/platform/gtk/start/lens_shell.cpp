@@ -13,6 +13,7 @@
 #include "desktop_checks.hpp"
 #include "display_choice.hpp"
 #include "event_loop.hpp"
+#include "exit_path.hpp"
 #include "fatal.hpp"
 #include "host_config.hpp"
 #include "kde_shortcuts.hpp"
@@ -32,6 +33,7 @@
 #include "sway_ipc.hpp"
 #include "toggle_service.hpp"
 #include "tray_indicator.hpp"
+#include "wayland_config.hpp"
 #include "wayland_shell.hpp"
 #include "x11_hotkeys.hpp"
 #include "x11_lens_window.hpp"
@@ -119,11 +121,12 @@ wayland::PointerQuestion::Guess pointer_guess() {
     wayland::LayerLensWindow window(config.window, display, pointer_seen);
     wayland::PointerCatchers catchers(pointer_seen, window, display);
     auto guess = pointer_guess();
-    const unsigned wait_ms = guess ? wayland_pointer_wait_ms : wayland_pointer_wait_without_guess_ms;
+    const unsigned wait_ms = guess ? wayland::wayland_pointer_wait_ms : wayland::wayland_pointer_wait_without_guess_ms;
     question.emplace(
         display, catchers, [&window] { return window.state().visible; }, std::move(guess), wait_ms);
     static const auto hotkeys = desktop_hotkeys();
-    also_undo_at_exit([]() noexcept { hotkeys->release_all(); });
+    // The bindings live in the compositor or KDE's daemon, beyond the process.
+    static const ExitUndo unbind = undo_at_exit([] { hotkeys->release_all(); });
     wayland::WaylandShell shell(window, catchers, display, *hotkeys);
     Bridge bridge(shell, config);
     // Every toggle learns where the pointer is before the page captures.
