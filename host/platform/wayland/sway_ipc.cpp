@@ -24,8 +24,8 @@ using Deadline = std::chrono::steady_clock::time_point;
 // Waits for `fd` to be ready for `events` until `deadline`.
 Result<void> ready(int fd, short events, Deadline deadline) {
     for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        // Rounded up: a wait cut down to whole milliseconds would give up before the deadline.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd waiting{fd, events, 0};
         const int got = left.count() > 0 ? poll(&waiting, 1, int(left.count())) : 0;
         if (got > 0) return {};
