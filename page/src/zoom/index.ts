@@ -17,7 +17,6 @@ import {
   windowSize,
   zoomFactor,
   zoomFactorProperty,
-  type ImageStyle,
   type MonitorRecord,
   type Point,
 } from './math';
@@ -47,20 +46,24 @@ export const Zoom = defineComponent({
     const imageStyle = computed(() =>
       imageStyleFor(props.screenshotPath, smoothedOrigin.value, monitor.value),
     );
-    // The picture moves every frame while the lens follows. Its style goes
-    // straight to the element, and only what changed (the URL stays): a
-    // redraw of the view for it nearly doubled the web process's work per
-    // moving frame, its script running without the JIT.
+    // The picture moves every frame while the lens follows: its place goes
+    // straight to the element. A redraw of the view for it nearly doubled
+    // the web process's work per moving frame, its script running without
+    // the JIT. The picture and its size are drawn by the view, as they change
+    // only with the path and the monitor.
+    const pictureStyle = computed(() => {
+      const { backgroundImage, backgroundSize } = imageStyleFor(
+        props.screenshotPath,
+        { x: 0, y: 0 },
+        monitor.value,
+      );
+      return { backgroundImage, backgroundSize };
+    });
     const screen = ref<HTMLElement>();
-    let written: Partial<ImageStyle> = {};
     watch(
-      [imageStyle, screen],
-      ([style, element], [, elementBefore]) => {
-        if (!element) return;
-        if (element !== elementBefore) written = {};
-        for (const key of Object.keys(style) as (keyof ImageStyle)[]) {
-          if (written[key] !== style[key]) element.style[key] = written[key] = style[key];
-        }
+      [() => imageStyle.value.backgroundPosition, screen],
+      ([position, element]) => {
+        if (element) element.style.backgroundPosition = position;
       },
       { flush: 'sync' },
     );
@@ -189,7 +192,7 @@ export const Zoom = defineComponent({
           onWheel,
           onClick: () => void onClick().catch(reportFailure),
         },
-        [h('div', { class: 'screen', ref: screen })],
+        [h('div', { class: 'screen', ref: screen, style: pictureStyle.value })],
       );
   },
 });
