@@ -449,13 +449,23 @@ def weston_xwayland() -> Iterator[WaylandSession]:
             yield WaylandSession(runtime, socket, display)
 
 
-# sway refuses to run as root; it runs as this uid, which needs no account.
-SWAY_UID = 1500
+# sway refuses only root: it runs as the user who runs the tests, or under
+# root as this uid, which needs no account.
+SWAY_UID = os.getuid() or 1500
 
 
 def as_user(uid: int, argv: Sequence[str]) -> list[str]:
-    """``argv`` run as ``uid`` (and a group of the same number, alone)."""
+    """``argv`` run as ``uid`` (and a group of the same number, alone); as it
+    is when ``uid`` is already ours."""
+    if uid == os.getuid():
+        return list(argv)
     return ["setpriv", f"--reuid={uid}", f"--regid={uid}", "--clear-groups", *argv]
+
+
+def give_to_sway_user(path: str) -> None:
+    """``path`` belongs to SWAY_UID (it is ours already unless we are root)."""
+    if SWAY_UID != os.getuid():
+        os.chown(path, SWAY_UID, SWAY_UID)
 
 
 def as_sway_user(argv: Sequence[str]) -> list[str]:
@@ -483,7 +493,7 @@ def sway_headless(width: int = 1280, height: int = 800, bus: str | None = None) 
     socket for swaymsg and SWAYSOCK. ``bus``: the session bus address the
     commands of its bindings get."""
     with tempfile.TemporaryDirectory(prefix="tessivar-sway-") as runtime:
-        os.chown(runtime, SWAY_UID, SWAY_UID)
+        give_to_sway_user(runtime)
         os.chmod(runtime, 0o700)
         config = os.path.join(runtime, "config")
         with open(config, "w") as file:

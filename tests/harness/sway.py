@@ -1,5 +1,6 @@
 """The whole program on sway, headless, as one user's session runs it: sway,
-the session bus and the program all run as SWAY_UID, so the command sway runs
+the session bus and the program all run as SWAY_UID (the tests' own user
+unless that is root), so the command sway runs
 for the program's binding reaches the program. The test drives it with our
 virtual pointer, wtype's keys and ``tessivar --toggle``, and reads the pixels
 back through screencopy (grim)."""
@@ -41,7 +42,7 @@ class SwayDesktop:
         stack = self._stack
         try:
             self.tmp = stack.enter_context(tempfile.TemporaryDirectory(prefix="tessivar-sway-"))
-            os.chown(self.tmp, harness.SWAY_UID, harness.SWAY_UID)
+            harness.give_to_sway_user(self.tmp)
             os.chmod(self.tmp, 0o700)
             self.bus = stack.enter_context(harness.session_bus(harness.SWAY_UID))
             session = stack.enter_context(harness.sway_headless(self.width, self.height, bus=self.bus))

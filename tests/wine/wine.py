@@ -256,11 +256,7 @@ class OnXvfb(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.x = harness.Xvfb(cls.WIDTH, cls.HEIGHT).__enter__()
-        cls.wine_session = session(cls.x.display)
-        cls.session = cls.wine_session.__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.wine_session.__exit__(None, None, None)
-        cls.x.__exit__(None, None, None)
+        # Class clean-ups run when the set-up fails half way too: a Wine
+        # session that cannot start leaves no X server behind.
+        cls.x = cls.enterClassContext(harness.Xvfb(cls.WIDTH, cls.HEIGHT))
+        cls.session = cls.enterClassContext(session(cls.x.display))

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dead_ends.hpp"
+#include "host_config.hpp"
 #include "session_bus.hpp"
 
 namespace tessivar::gtk {
@@ -19,9 +20,16 @@ bool xembed_tray_running(GdkScreen* screen) {
 
 }  // namespace
 
-void report_missing_tray_host(GdkScreen* screen) {
-    if (!gio::name_has_owner("org.kde.StatusNotifierWatcher") && !xembed_tray_running(screen))
-        report_dead_end(DeadEnd::no_tray_host);
+void report_missing_tray_host(GdkScreen* x11_screen) {
+    g_timeout_add_seconds(
+        tray_host_grace_seconds,
+        [](gpointer screen) -> gboolean {
+            if (!gio::name_has_owner("org.kde.StatusNotifierWatcher") &&
+                !(screen && xembed_tray_running(static_cast<GdkScreen*>(screen))))
+                report_dead_end(DeadEnd::no_tray_host);
+            return G_SOURCE_REMOVE;
+        },
+        x11_screen);
 }
 
 void report_missing_compositor(GdkScreen* screen) {

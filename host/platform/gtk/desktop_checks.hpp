@@ -5,8 +5,11 @@
 
 namespace tessivar::gtk {
 
-// No StatusNotifier watcher on the session bus and no XEmbed system tray.
-void report_missing_tray_host(GdkScreen* screen);
+// No StatusNotifier watcher on the session bus and no XEmbed system tray on
+// `x11_screen` (nullptr under Wayland, where only the watcher shows icons),
+// still none tray_host_grace_seconds after the call; the icon itself shows
+// whenever one appears.
+void report_missing_tray_host(GdkScreen* x11_screen);
 
 // No compositing manager: per-pixel transparency shows as black.
 void report_missing_compositor(GdkScreen* screen);

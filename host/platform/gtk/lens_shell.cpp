@@ -89,7 +89,7 @@ std::unique_ptr<wayland::DesktopHotkeys> desktop_hotkeys() {
     update_screenshot();
     TrayIndicator::without_status_icon_fallback();
     auto tray = built(TrayIndicator::add(config));
-    if (!gio::name_has_owner("org.kde.StatusNotifierWatcher")) report_dead_end(DeadEnd::no_tray_host);
+    report_missing_tray_host(nullptr);
     const auto pointer_seen = [&display](double x, double y) { display.pointer_seen(x, y); };
     wayland::LayerLensWindow window(config.window, display, pointer_seen);
     wayland::PointerCatchers catchers(pointer_seen, window);
