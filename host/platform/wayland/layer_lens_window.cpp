@@ -76,8 +76,7 @@ LayerLensWindow::LayerLensWindow(const WindowDefinition& definition, WaylandDisp
     if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(window_), visual);
     gtk_widget_set_app_paintable(GTK_WIDGET(window_), TRUE);
     g_signal_connect(window_, "draw", G_CALLBACK(clear_background), nullptr);
-    report_pointer(
-        GTK_WIDGET(window_), [this] { return layout_corner_; }, pointer_seen_);
+    report_pointer(GTK_WIDGET(window_), [this] { return layout_corner_; }, pointer_seen_);
 
     width_ = int(definition.initial_width);
     height_ = int(definition.initial_height);
@@ -94,8 +93,7 @@ void LayerLensWindow::set_content(GtkWidget* web_view) {
     gtk_widget_set_size_request(web_view, 1, 1);
     gtk_container_add(GTK_CONTAINER(window_), web_view);
     gtk_widget_show(web_view);
-    report_pointer(
-        web_view, [this] { return layout_corner_; }, pointer_seen_);
+    report_pointer(web_view, [this] { return layout_corner_; }, pointer_seen_);
     gtk_widget_grab_focus(web_view);
     content_ = web_view;
 }

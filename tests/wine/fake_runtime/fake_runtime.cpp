@@ -893,9 +893,9 @@ std::string apartment() {
 #define FAKE_ENTRY_NAME CreateWebViewEnvironmentWithOptionsInternal
 #endif
 
-extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
-    FAKE_ENTRY_NAME(bool check_running_instance, int runtime_kind, LPCWSTR user_data_folder, IUnknown* options,
-                    void* handler) {
+extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE FAKE_ENTRY_NAME(bool check_running_instance,
+                                                                           int runtime_kind, LPCWSTR user_data_folder,
+                                                                           IUnknown* options, void* handler) {
     wchar_t background[64] = L"";
     const bool has_background = GetEnvironmentVariableW(L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR", background, 64) > 0;
     void* held = nullptr;
