@@ -7,6 +7,7 @@
 #
 # Usage: scripts/setup-win-deps.sh      (root or sudo only to add deb-src)
 set -euo pipefail
+shopt -s inherit_errexit  # a failure inside $(...) ends the script too
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
