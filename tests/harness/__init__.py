@@ -80,6 +80,11 @@ def x_env(display: str, **extra: str) -> dict[str, str]:
     """A copy of this process's environment pointed at ``display``."""
     env = dict(os.environ)
     env["DISPLAY"] = display
+    # WebKit 2.54 (Debian 13) reports on stderr each thread whose scheduling
+    # the system refuses, as a container without RealtimeKit does; the
+    # program's stderr is the program's own, and the engine's reports go to
+    # the journal, as for a program the desktop session starts.
+    env.setdefault("WEBKIT_DEBUG_OUTPUT", "journal")
     env.pop("WAYLAND_DISPLAY", None)
     env.update(extra)
     return env

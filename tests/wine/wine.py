@@ -206,7 +206,7 @@ class MapWatcher:
                                    ("XSync", i, [p, i]), ("XPending", i, [p]), ("XNextEvent", i, [p, p]),
                                    ("XConnectionNumber", i, [p]),
                                    ("XFetchName", i, [p, ul, ctypes.POINTER(ctypes.c_char_p)]),
-                                   ("XGetClassHint", i, [p, ul, ctypes.POINTER(ctypes.c_char_p * 2)]),
+                                   ("XGetClassHint", i, [p, ul, ctypes.POINTER(p * 2)]),
                                    ("XFree", i, [p])]:
             function = getattr(lib, name)
             function.restype, function.argtypes = result, args
@@ -234,13 +234,13 @@ class MapWatcher:
                 window = int.from_bytes(event.raw[40:48], "little")
                 self.mapped.append(window)
                 name = self._text(self._lib.XFetchName, window)
-                hint = (ctypes.c_char_p * 2)()  # XClassHint: the instance's name, the class
+                hint = (ctypes.c_void_p * 2)()  # XClassHint: the instance's name, the class
                 wm_class = None
                 if self._lib.XGetClassHint(self._handle, window, ctypes.byref(hint)):
-                    wm_class = hint[1].decode("utf-8", "replace") if hint[1] else None
+                    wm_class = ctypes.string_at(hint[1]).decode("utf-8", "replace") if hint[1] else None
                     for part in hint:
                         if part:
-                            self._lib.XFree(ctypes.cast(part, ctypes.c_void_p))
+                            self._lib.XFree(part)
                 self.tray_shown = self.tray_shown or is_tray(name, wm_class)
 
     def _text(self, fetch, window: int) -> str | None:
