@@ -5,7 +5,6 @@
 #include <string>
 
 #include "ending_signals.hpp"
-#include "x_connection_loss.hpp"
 
 namespace tessivar::gtk {
 
@@ -20,9 +19,8 @@ Result<EventLoop> EventLoop::create(const HostConfig& config, DisplaySystem disp
     const bool x11 = display_system == DisplaySystem::x11;
     gdk_set_allowed_backends(x11 ? "x11" : "wayland");
     if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display");
-    // Ending signals and a lost display end the process from this loop; GDK
-    // itself ends the process when it loses a Wayland display.
-    if (x11) end_on_x_connection_loss();
+    // Ending signals end the process from this loop; the X11 shell adds a
+    // lost display.
     end_on_signals();
     return EventLoop();
 }

@@ -7,10 +7,12 @@
 #include <cerrno>
 #include <utility>
 
+#include "dead_ends.hpp"
 #include "fatal.hpp"
 #include "files.hpp"
 #include "glib_handle.hpp"
 #include "icons.hpp"
+#include "session_bus.hpp"
 #include "tray.hpp"
 
 namespace tessivar::gtk {
@@ -94,6 +96,19 @@ void (*undo_at_exit)() noexcept = nullptr;
 }  // namespace
 
 void also_undo_at_exit(void (*undo)() noexcept) { undo_at_exit = undo; }
+
+void report_missing_tray_host_later(std::function<bool()> other_host) {
+    using Check = std::function<bool()>;
+    g_timeout_add_seconds_full(
+        G_PRIORITY_DEFAULT, tray_host_grace_seconds,
+        [](gpointer data) -> gboolean {
+            const auto& other = *static_cast<Check*>(data);
+            if (!gio::name_has_owner("org.kde.StatusNotifierWatcher") && !(other && other()))
+                report_dead_end(DeadEnd::no_tray_host);
+            return G_SOURCE_REMOVE;
+        },
+        new Check(std::move(other_host)), [](gpointer data) { delete static_cast<Check*>(data); });
+}
 
 void remove_tray_icon_files() noexcept {
     auto& state = tray();

@@ -5,21 +5,17 @@
 #include <cstdint>
 #include <functional>
 
-#include "hotkey.hpp"
-#include "result.hpp"
+#include "global_hotkeys.hpp"
 
 namespace tessivar::wayland {
 
-class DesktopHotkeys {
+class DesktopHotkeys : public GlobalHotkeys {
 public:
-    virtual ~DesktopHotkeys() = default;
     // Called with the id of a pressed hotkey, where presses come to this
     // process (KDE); sway runs "tessivar --toggle" instead.
     void on_press(std::function<void(uint32_t)> handler) { handler_ = std::move(handler); }
-    virtual Result<void> bind(uint32_t id, const Hotkey& hotkey) = 0;
-    virtual void unbind(uint32_t id) = 0;
     // Every hotkey of ours goes; for the process's ending, where nothing unwinds.
-    virtual void unbind_all() = 0;
+    virtual void release_all() = 0;
 
 protected:
     std::function<void(uint32_t)> handler_;

@@ -88,7 +88,7 @@ KdeShortcuts::KdeShortcuts() {
 }
 
 KdeShortcuts::~KdeShortcuts() {
-    unbind_all();
+    release_all();
     if (subscription_) g_dbus_connection_signal_unsubscribe(bus_, subscription_);
     if (bus_) g_object_unref(bus_);
 }
@@ -119,7 +119,7 @@ Result<GVariant*> KdeShortcuts::call(const char* method, GVariant* parameters, c
     return reply;
 }
 
-Result<void> KdeShortcuts::bind(uint32_t id, const Hotkey& hotkey) {
+Result<void> KdeShortcuts::grab(uint32_t id, const Hotkey& hotkey) {
     const auto code = qt_key_code(hotkey);
     if (!code) return fail("KDE has no code for this key");
     const std::string action = action_name(id, hotkey);
@@ -142,7 +142,7 @@ Result<void> KdeShortcuts::bind(uint32_t id, const Hotkey& hotkey) {
     return {};
 }
 
-void KdeShortcuts::unbind(uint32_t id) {
+void KdeShortcuts::release(uint32_t id) {
     const auto found = actions_.find(id);
     if (found == actions_.end()) return;
     // Inactive, not forgotten: a shortcut the user chose stays for the next start.
@@ -151,8 +151,8 @@ void KdeShortcuts::unbind(uint32_t id) {
     actions_.erase(found);
 }
 
-void KdeShortcuts::unbind_all() {
-    while (!actions_.empty()) unbind(actions_.begin()->first);
+void KdeShortcuts::release_all() {
+    while (!actions_.empty()) release(actions_.begin()->first);
 }
 
 }  // namespace tessivar::wayland

@@ -29,9 +29,9 @@ public:
     KdeShortcuts(const KdeShortcuts&) = delete;
     KdeShortcuts& operator=(const KdeShortcuts&) = delete;
 
-    Result<void> bind(uint32_t id, const Hotkey& hotkey) override;
-    void unbind(uint32_t id) override;
-    void unbind_all() override;
+    Result<void> grab(uint32_t id, const Hotkey& hotkey) override;
+    void release(uint32_t id) override;
+    void release_all() override;
 
 private:
     static void on_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* signal,

@@ -4,16 +4,11 @@
 
 #include <algorithm>
 
+#include "page_hidden.hpp"
+#include "transparent_toplevel.hpp"
+
 namespace tessivar::wayland {
 namespace {
-
-gboolean clear_background(GtkWidget*, cairo_t* cairo, gpointer) {
-    cairo_save(cairo);
-    cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cairo);
-    cairo_restore(cairo);
-    return FALSE;
-}
 
 struct PointerReport {
     std::function<std::optional<GdkPoint>()> corner;
@@ -61,7 +56,7 @@ GdkMonitor* gdk_monitor_of(const Output& output) {
 
 LayerLensWindow::LayerLensWindow(const WindowDefinition& definition, WaylandDisplay& display, PointerSeen pointer_seen)
     : display_(display), pointer_seen_(std::move(pointer_seen)) {
-    window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    window_ = gtk::transparent_toplevel();
     gtk_window_set_title(window_, std::string(definition.title).c_str());
     gtk_layer_init_for_window(window_);
     gtk_layer_set_namespace(window_, "tessivar-lens");
@@ -71,12 +66,8 @@ LayerLensWindow::LayerLensWindow(const WindowDefinition& definition, WaylandDisp
     gtk_layer_set_exclusive_zone(window_, -1);
     // Keys reach the page as they do on X11, where showing activates the lens.
     gtk_layer_set_keyboard_mode(window_, GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE);
-
-    GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window_));
-    if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(window_), visual);
-    gtk_widget_set_app_paintable(GTK_WIDGET(window_), TRUE);
-    g_signal_connect(window_, "draw", G_CALLBACK(clear_background), nullptr);
-    report_pointer(GTK_WIDGET(window_), [this] { return layout_corner_; }, pointer_seen_);
+    report_pointer(
+        GTK_WIDGET(window_), [this] { return layout_corner_; }, pointer_seen_);
 
     width_ = int(definition.initial_width);
     height_ = int(definition.initial_height);
@@ -90,11 +81,9 @@ LayerLensWindow::LayerLensWindow(const WindowDefinition& definition, WaylandDisp
 }
 
 void LayerLensWindow::set_content(GtkWidget* web_view) {
-    gtk_widget_set_size_request(web_view, 1, 1);
-    gtk_container_add(GTK_CONTAINER(window_), web_view);
-    gtk_widget_show(web_view);
-    report_pointer(web_view, [this] { return layout_corner_; }, pointer_seen_);
-    gtk_widget_grab_focus(web_view);
+    gtk::set_content(window_, web_view);
+    report_pointer(
+        web_view, [this] { return layout_corner_; }, pointer_seen_);
     content_ = web_view;
 }
 
@@ -110,6 +99,14 @@ void LayerLensWindow::pass_wheel(const GdkEventScroll& event) {
 }
 
 const Output* LayerLensWindow::output() const { return display_.output_at({position_.x, position_.y}); }
+
+std::optional<MonitorInfo> LayerLensWindow::current_monitor() const {
+    const Output* output = this->output();
+    if (!output) return std::nullopt;
+    for (MonitorInfo& monitor : display_.monitors())
+        if (monitor.name == output->name) return monitor;
+    return std::nullopt;
+}
 
 void LayerLensWindow::apply_place() {
     const Output* output = this->output();
@@ -134,18 +131,6 @@ void LayerLensWindow::apply_place() {
     gtk_window_resize(window_, width, height);
 }
 
-void LayerLensWindow::apply_input_region() {
-    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
-    if (!gdk) return;
-    if (ignore_cursor_events_) {
-        cairo_region_t* nothing = cairo_region_create();
-        gdk_window_input_shape_combine_region(gdk, nothing, 0, 0);
-        cairo_region_destroy(nothing);
-    } else {
-        gdk_window_input_shape_combine_region(gdk, nullptr, 0, 0);
-    }
-}
-
 void LayerLensWindow::on_after_paint(GdkFrameClock*, gpointer data) {
     auto* self = static_cast<LayerLensWindow*>(data);
     if (self->paints_until_known_ > 0 && --self->paints_until_known_ == 0) self->layout_corner_ = self->pending_corner_;
@@ -154,7 +139,7 @@ void LayerLensWindow::on_after_paint(GdkFrameClock*, gpointer data) {
 Result<void> LayerLensWindow::show() {
     apply_place();
     gtk_widget_show(GTK_WIDGET(window_));
-    apply_input_region();
+    gtk::set_input_passes_through(window_, ignore_cursor_events_);
     if (!frame_clock_) {
         if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_))) {
             frame_clock_ = gdk_window_get_frame_clock(gdk);
@@ -165,6 +150,7 @@ Result<void> LayerLensWindow::show() {
 }
 
 Result<void> LayerLensWindow::hide() {
+    if (content_) gtk::page_hidden(content_);
     gtk_widget_hide(GTK_WIDGET(window_));
     return {};
 }
@@ -186,7 +172,7 @@ Result<void> LayerLensWindow::set_position(PhysicalPoint position) {
 
 Result<void> LayerLensWindow::set_ignore_cursor_events(bool ignore) {
     ignore_cursor_events_ = ignore;
-    apply_input_region();
+    gtk::set_input_passes_through(window_, ignore_cursor_events_);
     return {};
 }
 

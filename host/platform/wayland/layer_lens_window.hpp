@@ -9,8 +9,7 @@
 #include <optional>
 
 #include "host_config.hpp"
-#include "result.hpp"
-#include "shell_platform.hpp"
+#include "shell_window.hpp"
 #include "wayland_display.hpp"
 
 namespace tessivar::wayland {
@@ -26,7 +25,7 @@ void report_pointer(GtkWidget* widget, std::function<std::optional<GdkPoint>()> 
 // GDK's monitor at an output's layout place: GDK takes its geometry from xdg-output.
 GdkMonitor* gdk_monitor_of(const Output& output);
 
-class LayerLensWindow {
+class LayerLensWindow final : public ShellWindow {
 public:
     LayerLensWindow(const WindowDefinition& definition, WaylandDisplay& display, PointerSeen pointer_seen);
     LayerLensWindow(const LayerLensWindow&) = delete;
@@ -37,20 +36,20 @@ public:
     // as the lens's own, at its middle, unless the lens takes no pointer input.
     void pass_wheel(const GdkEventScroll& event);
 
-    Result<void> show();
-    Result<void> hide();
-    Result<void> set_size(PhysicalSize size);
-    Result<void> set_position(PhysicalPoint position);
-    Result<void> set_ignore_cursor_events(bool ignore);
-    WindowPlacement placement() const;
-    WindowState state() const;
-    int scale() const { return scale_; }
+    Result<void> show() override;
+    Result<void> hide() override;
+    Result<void> set_size(PhysicalSize size) override;
+    Result<void> set_position(PhysicalPoint position) override;
+    Result<void> set_ignore_cursor_events(bool ignore) override;
+    double scale_factor() const override { return scale_; }
+    WindowPlacement placement() const override;
+    WindowState state() const override;
+    std::optional<MonitorInfo> current_monitor() const override;
     // The output the lens is on, or would be on when shown.
     const Output* output() const;
 
 private:
     void apply_place();
-    void apply_input_region();
     static void on_after_paint(GdkFrameClock* clock, gpointer self);
 
     GtkWindow* window_ = nullptr;  // owned by GTK's toplevel list for the whole run

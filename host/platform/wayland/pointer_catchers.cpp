@@ -2,16 +2,10 @@
 
 #include <gtk-layer-shell.h>
 
+#include "transparent_toplevel.hpp"
+
 namespace tessivar::wayland {
 namespace {
-
-gboolean clear(GtkWidget*, cairo_t* cairo, gpointer) {
-    cairo_save(cairo);
-    cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cairo);
-    cairo_restore(cairo);
-    return TRUE;
-}
 
 gboolean pass_wheel(GtkWidget*, GdkEventScroll* event, gpointer lens) {
     static_cast<LayerLensWindow*>(lens)->pass_wheel(*event);
@@ -19,7 +13,7 @@ gboolean pass_wheel(GtkWidget*, GdkEventScroll* event, gpointer lens) {
 }
 
 GtkWidget* catcher_on(GdkMonitor* monitor, const PointerSeen& pointer_seen, LayerLensWindow& lens) {
-    GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    GtkWindow* window = gtk::transparent_toplevel();
     gtk_layer_init_for_window(window);
     gtk_layer_set_namespace(window, "tessivar-pointer");
     // The layer below the lens's: the lens keeps its own pointer input.
@@ -30,10 +24,6 @@ GtkWidget* catcher_on(GdkMonitor* monitor, const PointerSeen& pointer_seen, Laye
         gtk_layer_set_anchor(window, edge, TRUE);
     gtk_layer_set_exclusive_zone(window, -1);
     gtk_layer_set_keyboard_mode(window, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
-    if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(GTK_WIDGET(window))))
-        gtk_widget_set_visual(GTK_WIDGET(window), visual);
-    gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
-    g_signal_connect(window, "draw", G_CALLBACK(clear), nullptr);
     gtk_widget_add_events(GTK_WIDGET(window), GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
     g_signal_connect(window, "scroll-event", G_CALLBACK(pass_wheel), &lens);
     report_pointer(

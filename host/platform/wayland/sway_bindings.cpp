@@ -92,7 +92,7 @@ std::optional<std::string> sway_key_combination(const Hotkey& hotkey) {
 
 SwayBindings::SwayBindings(std::string socket_path) : socket_path_(std::move(socket_path)) {}
 
-SwayBindings::~SwayBindings() { unbind_all(); }
+SwayBindings::~SwayBindings() { release_all(); }
 
 Result<void> SwayBindings::run(const std::string& command) {
     platform::FileDescriptor fd{socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
@@ -125,7 +125,7 @@ Result<void> SwayBindings::run(const std::string& command) {
     return {};
 }
 
-Result<void> SwayBindings::bind(uint32_t id, const Hotkey& hotkey) {
+Result<void> SwayBindings::grab(uint32_t id, const Hotkey& hotkey) {
     if (socket_path_.empty()) {
         if (!std::exchange(said_unsupported_, true))
             std::fprintf(stderr,
@@ -145,15 +145,15 @@ Result<void> SwayBindings::bind(uint32_t id, const Hotkey& hotkey) {
     return {};
 }
 
-void SwayBindings::unbind(uint32_t id) {
+void SwayBindings::release(uint32_t id) {
     const auto found = bound_.find(id);
     if (found == bound_.end()) return;
     (void)run("unbindsym " + found->second);
     bound_.erase(found);
 }
 
-void SwayBindings::unbind_all() {
-    while (!bound_.empty()) unbind(bound_.begin()->first);
+void SwayBindings::release_all() {
+    while (!bound_.empty()) release(bound_.begin()->first);
 }
 
 }  // namespace tessivar::wayland

@@ -24,9 +24,9 @@ public:
     SwayBindings(const SwayBindings&) = delete;
     SwayBindings& operator=(const SwayBindings&) = delete;
 
-    Result<void> bind(uint32_t id, const Hotkey& hotkey) override;
-    void unbind(uint32_t id) override;
-    void unbind_all() override;
+    Result<void> grab(uint32_t id, const Hotkey& hotkey) override;
+    void release(uint32_t id) override;
+    void release_all() override;
 
 private:
     Result<void> run(const std::string& command);

@@ -8,6 +8,7 @@
 #include "errors.hpp"
 #include "icon.hpp"
 #include "log_file.hpp"
+#include "monitor_info.hpp"
 #include "text.hpp"
 #include "window_class.hpp"
 
@@ -181,6 +182,10 @@ WindowState LensWindow::state() const {
 
 double LensWindow::scale_factor() const {
     return monitor_dpi(MonitorFromWindow(handle(), MONITOR_DEFAULTTONEAREST)) / double(USER_DEFAULT_SCREEN_DPI);
+}
+
+std::optional<MonitorInfo> LensWindow::current_monitor() const {
+    return describe_monitor(MonitorFromWindow(handle(), MONITOR_DEFAULTTONEAREST));
 }
 
 void LensWindow::defer(std::function<void()> task) {

@@ -10,7 +10,7 @@
 #include "host_config.hpp"
 #include "icons.hpp"
 #include "result.hpp"
-#include "shell_platform.hpp"
+#include "shell_window.hpp"
 
 namespace tessivar::win32 {
 
@@ -21,7 +21,7 @@ struct WindowContent {
     std::function<void(bool visible)> set_visible;  // before the window shows, after it hides
 };
 
-class LensWindow {
+class LensWindow final : public ShellWindow {
 public:
     // Creates the window hidden, sized in logical pixels for the monitor it
     // lands on, and centred on that monitor's full rectangle.
@@ -33,14 +33,15 @@ public:
     // visibility and focus.
     void set_content(WindowContent content);
 
-    Result<void> show();
-    Result<void> hide();
-    Result<void> set_size(PhysicalSize size);
-    Result<void> set_position(PhysicalPoint outer_position);
-    Result<void> set_ignore_cursor_events(bool ignore);
-    WindowPlacement placement() const;
-    WindowState state() const;
-    double scale_factor() const;
+    Result<void> show() override;
+    Result<void> hide() override;
+    Result<void> set_size(PhysicalSize size) override;
+    Result<void> set_position(PhysicalPoint outer_position) override;
+    Result<void> set_ignore_cursor_events(bool ignore) override;
+    WindowPlacement placement() const override;
+    WindowState state() const override;
+    double scale_factor() const override;
+    std::optional<MonitorInfo> current_monitor() const override;
 
     // Runs `task` from the message loop, once the message being handled is done.
     void defer(std::function<void()> task);

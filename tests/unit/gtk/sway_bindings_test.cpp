@@ -27,13 +27,13 @@ TEST(SwayBindings, EveryKindOfKeyGetsTheNameSwayKnowsItBy) {
 
 TEST(SwayBindings, OutsideSwayNothingIsBoundAndNothingFails) {
     SwayBindings bindings("");
-    EXPECT_TRUE(bindings.bind(1, *parse_hotkey("Ctrl+Alt+A")));
-    bindings.unbind(1);
+    EXPECT_TRUE(bindings.grab(1, *parse_hotkey("Ctrl+Alt+A")));
+    bindings.release(1);
 }
 
 TEST(SwayBindings, ASwaySocketThatIsNotThereIsAFailure) {
     SwayBindings bindings("/nonexistent/sway-ipc.sock");
-    const auto bound = bindings.bind(1, *parse_hotkey("Ctrl+Alt+A"));
+    const auto bound = bindings.grab(1, *parse_hotkey("Ctrl+Alt+A"));
     ASSERT_FALSE(bound);
     EXPECT_NE(bound.error().description.find("cannot reach sway"), std::string::npos);
 }

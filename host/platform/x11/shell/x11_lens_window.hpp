@@ -5,29 +5,30 @@
 #include <gtk/gtk.h>
 
 #include "host_config.hpp"
-#include "result.hpp"
-#include "shell_platform.hpp"
+#include "shell_window.hpp"
 
-namespace tessivar::gtk {
+namespace tessivar::x11 {
 
-class LensWindow {
+class X11LensWindow final : public ShellWindow {
 public:
     // Creates the window hidden, at its initial size, centred on the monitor
     // nearest to it. Lives, like every GTK toplevel, until the process ends.
-    explicit LensWindow(const WindowDefinition& definition);
-    LensWindow(const LensWindow&) = delete;
-    LensWindow& operator=(const LensWindow&) = delete;
+    explicit X11LensWindow(const WindowDefinition& definition);
+    X11LensWindow(const X11LensWindow&) = delete;
+    X11LensWindow& operator=(const X11LensWindow&) = delete;
 
     // Puts the web view in and gives it the keyboard focus.
     void set_content(GtkWidget* web_view);
 
-    Result<void> show();
-    Result<void> hide();
-    Result<void> set_size(PhysicalSize size);
-    Result<void> set_position(PhysicalPoint outer_position);
-    Result<void> set_ignore_cursor_events(bool ignore);
-    WindowPlacement placement() const;
-    WindowState state() const;
+    Result<void> show() override;
+    Result<void> hide() override;
+    Result<void> set_size(PhysicalSize size) override;
+    Result<void> set_position(PhysicalPoint outer_position) override;
+    Result<void> set_ignore_cursor_events(bool ignore) override;
+    double scale_factor() const override { return scale(); }
+    WindowPlacement placement() const override;
+    WindowState state() const override;
+    std::optional<MonitorInfo> current_monitor() const override;
 
     // Where the page put the window (root coordinates, device pixels), also while hidden.
     GdkRectangle area() const { return {x_, y_, width_, height_}; }
@@ -63,4 +64,4 @@ private:
     bool ignore_cursor_events_ = false;
 };
 
-}  // namespace tessivar::gtk
+}  // namespace tessivar::x11

@@ -12,12 +12,10 @@
 #include "display_choice.hpp"
 #include "event_loop.hpp"
 #include "fatal.hpp"
-#include "gtk_shell.hpp"
 #include "host_config.hpp"
 #include "kde_shortcuts.hpp"
 #include "kwin_screenshot.hpp"
 #include "layer_shell_probe.hpp"
-#include "lens_window.hpp"
 #include "page_confinement.hpp"
 #include "page_loss.hpp"
 #include "page_view.hpp"
@@ -31,6 +29,9 @@
 #include "tray_indicator.hpp"
 #include "wayland_shell.hpp"
 #include "x11_hotkeys.hpp"
+#include "x11_lens_window.hpp"
+#include "x11_shell.hpp"
+#include "x_connection_loss.hpp"
 
 namespace tessivar::gtk {
 namespace {
@@ -51,12 +52,14 @@ template <class Window>
 
 [[noreturn]] void run_x11_shell(const HostConfig& config, const PageViewHook& on_page_view) {
     auto loop = built(EventLoop::create(config, DisplaySystem::x11));
+    // GDK itself ends the process when it loses a Wayland display.
+    x11::end_on_x_connection_loss();
     auto tray = built(TrayIndicator::add(config));
-    report_missing_tray_host(gdk_screen_get_default());
-    report_missing_compositor(gdk_screen_get_default());
-    LensWindow window(config.window);
-    X11Hotkeys hotkeys(gdk_display_get_default());
-    GtkShell shell(window, hotkeys);
+    x11::report_missing_tray_host(gdk_screen_get_default());
+    x11::report_missing_compositor(gdk_screen_get_default());
+    x11::X11LensWindow window(config.window);
+    x11::X11Hotkeys hotkeys(gdk_display_get_default());
+    x11::X11Shell shell(window, hotkeys);
     Bridge bridge(shell, config);
     hotkeys.on_press([&bridge](uint32_t id) { bridge.on_hotkey(id); });
     run_page(loop, config, bridge, shell, window, on_page_view);
@@ -89,13 +92,13 @@ std::unique_ptr<wayland::DesktopHotkeys> desktop_hotkeys() {
     update_screenshot();
     TrayIndicator::without_status_icon_fallback();
     auto tray = built(TrayIndicator::add(config));
-    report_missing_tray_host(nullptr);
+    report_missing_tray_host_later();
     const auto pointer_seen = [&display](double x, double y) { display.pointer_seen(x, y); };
     wayland::LayerLensWindow window(config.window, display, pointer_seen);
     wayland::PointerCatchers catchers(pointer_seen, window);
     static const auto hotkeys = desktop_hotkeys();
-    also_undo_at_exit([]() noexcept { hotkeys->unbind_all(); });
-    WaylandShell shell(window, catchers, display, *hotkeys);
+    also_undo_at_exit([]() noexcept { hotkeys->release_all(); });
+    wayland::WaylandShell shell(window, catchers, display, *hotkeys);
     Bridge bridge(shell, config);
     hotkeys->on_press([&bridge](uint32_t id) { bridge.on_hotkey(id); });
     run_page(loop, config, bridge, shell, window, on_page_view);

@@ -6,10 +6,9 @@
 #include <string>
 
 #include "dead_ends.hpp"
-#include "host_config.hpp"
-#include "session_bus.hpp"
+#include "tray_indicator.hpp"
 
-namespace tessivar::gtk {
+namespace tessivar::x11 {
 namespace {
 
 bool xembed_tray_running(GdkScreen* screen) {
@@ -20,20 +19,12 @@ bool xembed_tray_running(GdkScreen* screen) {
 
 }  // namespace
 
-void report_missing_tray_host(GdkScreen* x11_screen) {
-    g_timeout_add_seconds(
-        tray_host_grace_seconds,
-        [](gpointer screen) -> gboolean {
-            if (!gio::name_has_owner("org.kde.StatusNotifierWatcher") &&
-                !(screen && xembed_tray_running(static_cast<GdkScreen*>(screen))))
-                report_dead_end(DeadEnd::no_tray_host);
-            return G_SOURCE_REMOVE;
-        },
-        x11_screen);
+void report_missing_tray_host(GdkScreen* screen) {
+    gtk::report_missing_tray_host_later([screen] { return xembed_tray_running(screen); });
 }
 
 void report_missing_compositor(GdkScreen* screen) {
     if (!gdk_screen_is_composited(screen)) report_dead_end(DeadEnd::no_compositor);
 }
 
-}  // namespace tessivar::gtk
+}  // namespace tessivar::x11

@@ -7,7 +7,7 @@
 
 #include "tray_indicator.hpp"
 
-namespace tessivar::gtk {
+namespace tessivar::x11 {
 namespace {
 
 constexpr int lost_display_status = 1;
@@ -18,7 +18,7 @@ constexpr int lost_display_status = 1;
 int on_connection_lost(Display* display) {
     std::fprintf(stderr, "lost the connection to the X server %s; ending\n", display ? DisplayString(display) : "");
     std::fflush(stderr);
-    remove_tray_icon_files();
+    gtk::remove_tray_icon_files();
     std::_Exit(lost_display_status);
 }
 
@@ -26,4 +26,4 @@ int on_connection_lost(Display* display) {
 
 void end_on_x_connection_loss() { XSetIOErrorHandler(on_connection_lost); }
 
-}  // namespace tessivar::gtk
+}  // namespace tessivar::x11

@@ -7,15 +7,14 @@
 #include <functional>
 #include <map>
 
-#include "hotkey.hpp"
-#include "result.hpp"
+#include "global_hotkeys.hpp"
 
-namespace tessivar::gtk {
+namespace tessivar::x11 {
 
-class X11Hotkeys {
+class X11Hotkeys final : public GlobalHotkeys {
 public:
     explicit X11Hotkeys(GdkDisplay* display);
-    ~X11Hotkeys();
+    ~X11Hotkeys() override;
     X11Hotkeys(const X11Hotkeys&) = delete;
     X11Hotkeys& operator=(const X11Hotkeys&) = delete;
 
@@ -24,8 +23,8 @@ public:
     // Fails when the combination has no key on this keyboard. Another
     // client holding it is said on stderr and the registration stands
     // without a grab, for "tessivar --toggle" to press.
-    Result<void> grab(uint32_t id, const Hotkey& hotkey);
-    void release(uint32_t id);
+    Result<void> grab(uint32_t id, const Hotkey& hotkey) override;
+    void release(uint32_t id) override;
 
 private:
     struct Grab {
@@ -42,4 +41,4 @@ private:
     std::function<void(uint32_t)> handler_;
 };
 
-}  // namespace tessivar::gtk
+}  // namespace tessivar::x11

@@ -1,4 +1,4 @@
-#include "lens_window.hpp"
+#include "x11_lens_window.hpp"
 
 #include <gdk/gdkx.h>
 
@@ -6,13 +6,13 @@
 #include <cmath>
 #include <utility>
 
-#include "backing_store_renewal.hpp"
 #include "glib_handle.hpp"
 #include "icons.hpp"
 #include "monitors.hpp"
-#include "picture_cache.hpp"
+#include "page_hidden.hpp"
+#include "transparent_toplevel.hpp"
 
-namespace tessivar::gtk {
+namespace tessivar::x11 {
 namespace {
 
 GdkPixbuf* pixbuf_from(const IconImage& icon) {
@@ -29,32 +29,16 @@ GdkRectangle device_frame(GdkWindow* gdk) {
     return {frame.x * scale, frame.y * scale, frame.width * scale, frame.height * scale};
 }
 
-// The window has no background of its own: each frame starts fully
-// transparent and the web view paints over it.
-gboolean clear_background(GtkWidget*, cairo_t* cairo, gpointer) {
-    cairo_save(cairo);
-    cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cairo);
-    cairo_restore(cairo);
-    return FALSE;
-}
-
 }  // namespace
 
-LensWindow::LensWindow(const WindowDefinition& definition) {
-    window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+X11LensWindow::X11LensWindow(const WindowDefinition& definition) {
+    window_ = gtk::transparent_toplevel();
     gtk_window_set_title(window_, std::string(definition.title).c_str());
     gtk_window_set_decorated(window_, definition.decorations);
     gtk_window_set_keep_above(window_, definition.always_on_top);
     gtk_window_set_skip_taskbar_hint(window_, definition.skip_taskbar);
     gtk_window_set_focus_on_map(window_, definition.focus_on_show);
-    if (GObjectPtr<GdkPixbuf> icon{pixbuf_from(window_icon)}) gtk_window_set_icon(window_, icon.get());
-
-    // Per-pixel transparency: an RGBA visual and no background of our own.
-    GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window_));
-    if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(window_), visual);
-    gtk_widget_set_app_paintable(GTK_WIDGET(window_), TRUE);
-    g_signal_connect(window_, "draw", G_CALLBACK(clear_background), nullptr);
+    if (gtk::GObjectPtr<GdkPixbuf> icon{pixbuf_from(window_icon)}) gtk_window_set_icon(window_, icon.get());
 
     g_signal_connect(window_, "map-event", G_CALLBACK(on_map), this);
     g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
@@ -76,11 +60,11 @@ LensWindow::LensWindow(const WindowDefinition& definition) {
     place_hidden();
 }
 
-int LensWindow::scale() const { return std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window_))); }
+int X11LensWindow::scale() const { return std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window_))); }
 
-int LensWindow::units(int device) const { return int(std::lround(double(device) / scale())); }
+int X11LensWindow::units(int device) const { return int(std::lround(double(device) / scale())); }
 
-void LensWindow::move_to_device_place() {
+void X11LensWindow::move_to_device_place() {
     // GTK places in whole units of the scale; the lens must stand on the exact
     // device pixel so that its picture lines up with the screen below it.
     GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
@@ -88,11 +72,11 @@ void LensWindow::move_to_device_place() {
     XMoveWindow(GDK_WINDOW_XDISPLAY(gdk), GDK_WINDOW_XID(gdk), x_, y_);
 }
 
-bool LensWindow::mapped() const {
+bool X11LensWindow::mapped() const {
     return gtk_widget_get_window(GTK_WIDGET(window_)) && gtk_widget_get_mapped(GTK_WIDGET(window_));
 }
 
-void LensWindow::place_hidden() {
+void X11LensWindow::place_hidden() {
     // GTK applies a hidden window's size and place only when it maps it; the
     // X window takes them at once, so it never shows for a frame at a stale place.
     GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
@@ -101,17 +85,11 @@ void LensWindow::place_hidden() {
     move_to_device_place();
 }
 
-void LensWindow::set_content(GtkWidget* web_view) {
-    // Without a tiny size request the web view's natural size, fixed by the
-    // first layout, would keep the window from ever shrinking.
-    gtk_widget_set_size_request(web_view, 1, 1);
-    gtk_container_add(GTK_CONTAINER(window_), web_view);
-    gtk_widget_show(web_view);
-    // Keys reach the page only through the focused widget of the window.
-    gtk_widget_grab_focus(web_view);
-}
+void X11LensWindow::set_content(GtkWidget* web_view) { gtk::set_content(window_, web_view); }
 
-void LensWindow::fix_size(int device_width, int device_height) {
+std::optional<MonitorInfo> X11LensWindow::current_monitor() const { return monitor_for(monitor_layout(), area()); }
+
+void X11LensWindow::fix_size(int device_width, int device_height) {
     const int width = std::max(1, units(device_width)), height = std::max(1, units(device_height));
     // The user cannot drag the edges: minimum and maximum are the size the page set.
     GdkGeometry hints{};
@@ -121,20 +99,20 @@ void LensWindow::fix_size(int device_width, int device_height) {
     gtk_window_resize(window_, width, height);
 }
 
-gboolean LensWindow::on_map(GtkWidget*, GdkEvent*, gpointer data) {
-    auto* self = static_cast<LensWindow*>(data);
+gboolean X11LensWindow::on_map(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* self = static_cast<X11LensWindow*>(data);
     gtk_window_move(self->window_, self->units(self->x_), self->units(self->y_));
     self->move_to_device_place();
     if (self->ignore_cursor_events_) (void)self->set_ignore_cursor_events(true);
     return FALSE;
 }
 
-gboolean LensWindow::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
-    static_cast<LensWindow*>(data)->state_ = event->new_window_state;
+gboolean X11LensWindow::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+    static_cast<X11LensWindow*>(data)->state_ = event->new_window_state;
     return FALSE;
 }
 
-WindowPlacement LensWindow::placement() const {
+WindowPlacement X11LensWindow::placement() const {
     int inner_x = x_, inner_y = y_, width = width_, height = height_;
     GdkRectangle frame{x_, y_, width_, height_};
     if (mapped()) {
@@ -157,14 +135,14 @@ WindowPlacement LensWindow::placement() const {
             .outer_size = {uint32_t(frame.width), uint32_t(frame.height)}};
 }
 
-WindowState LensWindow::state() const {
+WindowState X11LensWindow::state() const {
     return {.visible = bool(gtk_widget_get_visible(GTK_WIDGET(window_))),
             .minimized = (state_ & GDK_WINDOW_STATE_ICONIFIED) != 0,
             .maximized = (state_ & GDK_WINDOW_STATE_MAXIMIZED) != 0,
             .fullscreen = (state_ & GDK_WINDOW_STATE_FULLSCREEN) != 0};
 }
 
-bool LensWindow::managed() const {
+bool X11LensWindow::managed() const {
     // A window manager sets WM_STATE on the windows it manages, and changes or
     // removes it once it has withdrawn one.
     GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
@@ -183,20 +161,20 @@ bool LensWindow::managed() const {
     return normal_or_iconic;
 }
 
-gboolean LensWindow::on_property(GtkWidget*, GdkEventProperty* event, gpointer data) {
-    auto* self = static_cast<LensWindow*>(data);
+gboolean X11LensWindow::on_property(GtkWidget*, GdkEventProperty* event, gpointer data) {
+    auto* self = static_cast<X11LensWindow*>(data);
     if (self->withdrawing_ && event->atom == gdk_atom_intern_static_string("WM_STATE") && !self->managed())
         self->withdrawn();
     return FALSE;
 }
 
-void LensWindow::withdrawn() {
+void X11LensWindow::withdrawn() {
     withdrawing_ = false;
     if (withdrawal_timeout_) g_source_remove(std::exchange(withdrawal_timeout_, 0));
     if (std::exchange(show_pending_, false)) map_now();
 }
 
-Result<void> LensWindow::show() {
+Result<void> X11LensWindow::show() {
     if (withdrawing_) {
         show_pending_ = true;
         return {};
@@ -205,7 +183,7 @@ Result<void> LensWindow::show() {
     return {};
 }
 
-void LensWindow::map_now() {
+void X11LensWindow::map_now() {
     gtk_widget_show(GTK_WIDGET(window_));
     // Showing activates: a server timestamp keeps focus-stealing prevention
     // from refusing the request.
@@ -216,12 +194,9 @@ void LensWindow::map_now() {
     gdk_display_flush(gdk_window_get_display(gdk));
 }
 
-Result<void> LensWindow::hide() {
+Result<void> X11LensWindow::hide() {
     show_pending_ = false;
-    // The web view would show its last picture again when the window maps;
-    // the page empties it before hiding, which only a fresh store keeps.
-    GtkWidget* content = gtk_bin_get_child(GTK_BIN(window_));
-    if (content && mapped()) renew_backing_store(content);
+    if (GtkWidget* content = gtk_bin_get_child(GTK_BIN(window_))) gtk::page_hidden(content);
     const bool wait_for_withdrawal = mapped() && managed();
     gtk_widget_hide(GTK_WIDGET(window_));
     if (wait_for_withdrawal && !withdrawing_) {
@@ -229,18 +204,16 @@ Result<void> LensWindow::hide() {
         withdrawal_timeout_ = g_timeout_add(
             withdrawal_wait_ms,
             [](gpointer self) {
-                static_cast<LensWindow*>(self)->withdrawal_timeout_ = 0;
-                static_cast<LensWindow*>(self)->withdrawn();
+                static_cast<X11LensWindow*>(self)->withdrawal_timeout_ = 0;
+                static_cast<X11LensWindow*>(self)->withdrawn();
                 return G_SOURCE_REMOVE;
             },
             this);
     }
-    // The next showing loads a fresh picture; the earlier ones go now.
-    if (content) forget_unshown_pictures(content);
     return {};
 }
 
-Result<void> LensWindow::set_size(PhysicalSize size) {
+Result<void> X11LensWindow::set_size(PhysicalSize size) {
     width_ = std::max(1, int(size.width));
     height_ = std::max(1, int(size.height));
     fix_size(width_, height_);
@@ -248,7 +221,7 @@ Result<void> LensWindow::set_size(PhysicalSize size) {
     return {};
 }
 
-Result<void> LensWindow::set_position(PhysicalPoint position) {
+Result<void> X11LensWindow::set_position(PhysicalPoint position) {
     const ScreenPoint origin = monitor_layout().origin;
     const int x = position.x + origin.x, y = position.y + origin.y;
     // The page places the window every frame, mostly where it already is;
@@ -262,18 +235,10 @@ Result<void> LensWindow::set_position(PhysicalPoint position) {
     return {};
 }
 
-Result<void> LensWindow::set_ignore_cursor_events(bool ignore) {
+Result<void> X11LensWindow::set_ignore_cursor_events(bool ignore) {
     ignore_cursor_events_ = ignore;
-    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
-    if (!gdk) return {};
-    if (ignore) {
-        cairo_region_t* nothing = cairo_region_create();
-        gdk_window_input_shape_combine_region(gdk, nothing, 0, 0);
-        cairo_region_destroy(nothing);
-    } else {
-        gdk_window_input_shape_combine_region(gdk, nullptr, 0, 0);
-    }
+    gtk::set_input_passes_through(window_, ignore);
     return {};
 }
 
-}  // namespace tessivar::gtk
+}  // namespace tessivar::x11

@@ -9,7 +9,7 @@
 
 #include "dead_ends.hpp"
 
-namespace tessivar::gtk {
+namespace tessivar::x11 {
 namespace {
 
 // A grab only matches the exact modifier state, so it is repeated under each
@@ -105,4 +105,4 @@ GdkFilterReturn X11Hotkeys::filter(GdkXEvent* xevent, GdkEvent*, gpointer data) 
     return GDK_FILTER_CONTINUE;
 }
 
-}  // namespace tessivar::gtk
+}  // namespace tessivar::x11

@@ -5,7 +5,7 @@
 
 #include "monitor_geometry.hpp"
 
-namespace tessivar::gtk {
+namespace tessivar::x11 {
 namespace {
 
 MonitorInfo describe(const x11::Monitor& monitor, const MonitorLayout& layout) {
@@ -57,4 +57,4 @@ std::vector<MonitorInfo> describe_monitors(const MonitorLayout& layout) {
     return described;
 }
 
-}  // namespace tessivar::gtk
+}  // namespace tessivar::x11

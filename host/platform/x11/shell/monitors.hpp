@@ -10,11 +10,11 @@
 #include "connection.hpp"
 #include "shell_platform.hpp"
 
-namespace tessivar::gtk {
+namespace tessivar::x11 {
 
 struct MonitorLayout {
-    std::vector<x11::Monitor> monitors;  // root-window coordinates
-    ScreenPoint origin;                  // the virtual screen's origin in root coordinates
+    std::vector<Monitor> monitors;  // root-window coordinates
+    ScreenPoint origin;             // the virtual screen's origin in root coordinates
     // Device pixels per logical pixel: GDK's scale (GDK_SCALE or the desktop's
     // setting), which X11 applies to every monitor alike.
     int scale = 1;
@@ -29,4 +29,4 @@ std::optional<MonitorInfo> monitor_for(const MonitorLayout& layout, const GdkRec
 
 std::vector<MonitorInfo> describe_monitors(const MonitorLayout& layout);
 
-}  // namespace tessivar::gtk
+}  // namespace tessivar::x11
