@@ -68,14 +68,15 @@ ensure_deb_src() {
 # Unpacks Debian's source package $1 (with Debian's patches applied) under
 # $src and prints the directory.
 fetch_source() {
-    local package=$1 dir
-    dir=$(find "$src" -maxdepth 1 -type d -name "$package-[0-9]*" 2>/dev/null | sort | tail -1)
+    local package=$1 dir=""
+    [[ ! -d $src ]] || dir=$(find "$src" -maxdepth 1 -type d -name "$package-[0-9]*" | sort | tail -1)
     if [[ -z $dir ]]; then
         ensure_deb_src
         mkdir -p "$src"
         log "fetching the $package source package"
         (cd "$src" && quietly apt-get source -q "$package")
         dir=$(find "$src" -maxdepth 1 -type d -name "$package-[0-9]*" | sort | tail -1)
+        [[ -n $dir ]] || { log "apt-get source left no $package directory in $src"; exit 1; }
     fi
     printf '%s\n' "$dir"
 }
