@@ -7,7 +7,6 @@
 #
 # Usage: scripts/setup-win-deps.sh      (root or sudo only to add deb-src)
 set -euo pipefail
-shopt -s inherit_errexit  # a failure inside $(...) ends the script too
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
@@ -74,7 +73,8 @@ fetch_source() {
         ensure_deb_src
         mkdir -p "$src"
         log "fetching the $package source package"
-        (cd "$src" && quietly apt-get source -q "$package")
+        # Inside $(...), where a failure would not end the script by itself.
+        (cd "$src" && quietly apt-get source -q "$package") || exit 1
         dir=$(find "$src" -maxdepth 1 -type d -name "$package-[0-9]*" | sort | tail -1)
         [[ -n $dir ]] || { log "apt-get source left no $package directory in $src"; exit 1; }
     fi
