@@ -32,7 +32,7 @@ import time
 import benchlib
 
 sys.path.insert(0, os.path.join(benchlib.TOP, "tests", "chromium"))
-from chromium_page import ChromiumPage  # noqa: E402
+from chromium_page import LOCAL_FILE_ORIGIN, ChromiumPage  # noqa: E402
 from benchlib import harness  # noqa: E402
 
 # Records, in the page's clock, when the lens takes the fresh picture's URL
@@ -139,7 +139,7 @@ def png_with(raw: str, width: int, height: int, filter_type: int, path: str) -> 
 def decode_ms(page: ChromiumPage, path: str, round_number: int) -> float:
     """img.decode() of the file, loaded first through the local-file origin
     under a fresh URL (the page's policy allows no fetch())."""
-    url = "http://asset.localhost/" + path.replace("/", "%2F") + f"?{round_number}{time.monotonic_ns()}"
+    url = LOCAL_FILE_ORIGIN + "/" + path.replace("/", "%2F") + f"?{round_number}{time.monotonic_ns()}"
     fetched = page.evaluate(f"""(async () => {{
         const image = new Image();
         await new Promise((resolve, reject) => {{

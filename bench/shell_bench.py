@@ -37,6 +37,7 @@ import time
 import benchlib
 from benchlib import harness, shell, x
 from harness import lens as lens_tools, processes
+from harness.host_facts import LENS
 
 BRIDGE_SCRIPT = r"""
 const channel = window.webkit.messageHandlers.tessivar;
@@ -123,7 +124,7 @@ def lens_window(desktop, poll: float | None = None) -> str:
     (a start-up timing) instead of backing off."""
     def find():
         # Sized by the page: it has loaded.
-        return lens_tools.lens_window(desktop.env, 256, 128)
+        return lens_tools.lens_window(desktop.env, *LENS)
     if poll is None:
         return harness.wait_until(find, message="the lens window sized by the page")
     deadline = time.monotonic() + harness.DEADLINE

@@ -21,7 +21,8 @@ struct DisplayDescription {
     std::string device_name;
     uint32_t width = 0;  // as the system reports it to the process
     uint32_t height = 0;
-    float scale_factor = 1.0f;  // device width / reported width
+    float scale_factor = 1.0f;         // device width / reported width
+    float height_scale_factor = 1.0f;  // device height / reported height
 };
 
 // A captured rectangle as the platform delivers it: 32-bit pixels, bytes

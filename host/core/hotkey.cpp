@@ -96,9 +96,7 @@ Result<Hotkey> parse_hotkey(std::string_view text) {
             hotkey.modifiers |= modifier->second;
         } else {
             if (have_key) return fail("invalid shortcut: more than one key");
-            auto key = key_of(part);
-            if (!key) return std::unexpected(key.error());
-            hotkey.key = *key;
+            hotkey.key = TRY(key_of(part));
             have_key = true;
         }
         if (plus == std::string_view::npos) break;

@@ -6,15 +6,15 @@
 
 namespace tessivar {
 
-// Where notices go besides stderr; `fatal` marks the last one before the
-// process ends. One hook; a later call replaces it.
+// A place notices go besides stderr; `fatal` marks the last one before the
+// process ends. Each sink added hears every later notice.
 using NoticeSink = void (*)(std::string_view line, bool fatal) noexcept;
-void on_notice(NoticeSink sink);
+void add_notice_sink(NoticeSink sink);
 
-// One line on stderr, then to the sink.
+// One line on stderr, then to the sinks.
 void notice(std::string_view line);
 
-// To the sink only, as the last line of a fatal ending (which wrote stderr itself).
+// To the sinks only, as the last line of a fatal ending (which wrote stderr itself).
 void notice_fatal(std::string_view line);
 
 }  // namespace tessivar

@@ -1,5 +1,7 @@
 #include "screenshot.hpp"
 
+#include <cmath>
+
 #include "display.hpp"
 #include "fatal.hpp"
 #include "host_config.hpp"
@@ -19,6 +21,13 @@ PngEncoder& encoder() {
 
 const std::string& last_screenshot_path() { return last_path; }
 
+CaptureSize capture_size(const DisplayDescription& display) {
+    auto device = [](uint32_t reported, float ratio) {
+        return static_cast<int32_t>(std::lround(static_cast<double>(reported) * static_cast<double>(ratio)));
+    };
+    return {device(display.width, display.scale_factor), device(display.height, display.height_scale_factor)};
+}
+
 NativeString join_screenshot_path(const NativeString& directory, NativeChar separator) {
     NativeString path = directory;
     if (path.empty() || (path.back() != NativeChar('\\') && path.back() != NativeChar('/'))) path.push_back(separator);
@@ -37,8 +46,7 @@ std::string update_screenshot() {
               " but the index is " + std::to_string(index));
 
     const DisplayDescription& display = (*displays)[index];
-    const auto width = static_cast<int32_t>(static_cast<float>(display.width) * display.scale_factor);
-    const auto height = static_cast<int32_t>(static_cast<float>(display.height) * display.scale_factor);
+    const auto [width, height] = capture_size(display);
     if (width <= 0 || height <= 0)
         fatal("Couldn't capture display.: the capture size " + std::to_string(width) + "x" + std::to_string(height) +
               " is empty");

@@ -26,7 +26,7 @@ json monitor(const std::optional<MonitorInfo>& m) {
 
 // A change the platform made or refused: null or the platform's failure.
 Answer done(const Result<void>& result) {
-    if (!result) return std::unexpected(result.error());
+    TRY(result);
     return nullptr;
 }
 
@@ -88,28 +88,22 @@ Answer hide(ServiceContext& c, const json&) { return done(c.platform.hide()); }
 
 Answer set_size(ServiceContext& c, const json& args) {
     const double factor = c.platform.scale_factor();
-    const auto width = physical_arg(args, "width", factor);
-    if (!width) return std::unexpected(width.error());
-    const auto height = physical_arg(args, "height", factor);
-    if (!height) return std::unexpected(height.error());
-    if (*width < 1 || *height < 1) return fail("invalid argument: size must be positive");
-    return done(c.platform.set_size({uint32_t(*width), uint32_t(*height)}));
+    const auto width = TRY(physical_arg(args, "width", factor));
+    const auto height = TRY(physical_arg(args, "height", factor));
+    if (width < 1 || height < 1) return fail("invalid argument: size must be positive");
+    return done(c.platform.set_size({uint32_t(width), uint32_t(height)}));
 }
 
 Answer set_position(ServiceContext& c, const json& args) {
     const double factor = c.platform.scale_factor();
-    const auto x = physical_arg(args, "x", factor);
-    if (!x) return std::unexpected(x.error());
-    const auto y = physical_arg(args, "y", factor);
-    if (!y) return std::unexpected(y.error());
+    const auto x = TRY(physical_arg(args, "x", factor));
+    const auto y = TRY(physical_arg(args, "y", factor));
     // Within a billion pixels, so both fit 32 bits.
-    return done(c.platform.set_position({int32_t(*x), int32_t(*y)}));
+    return done(c.platform.set_position({int32_t(x), int32_t(y)}));
 }
 
 Answer set_ignore_cursor_events(ServiceContext& c, const json& args) {
-    const auto ignore = flag_arg(args, "ignore");
-    if (!ignore) return std::unexpected(ignore.error());
-    return done(c.platform.set_ignore_cursor_events(*ignore));
+    return done(c.platform.set_ignore_cursor_events(TRY(flag_arg(args, "ignore"))));
 }
 
 // Global hotkeys.
@@ -117,19 +111,16 @@ using HotkeySlot = std::pair<uint32_t, Key>;
 HotkeySlot slot_of(const Hotkey& hotkey) { return {hotkey.modifiers, hotkey.key}; }
 
 Result<void> register_one(ServiceContext& c, const std::string& text) {
-    const auto hotkey = parse_hotkey(text);
-    if (!hotkey) return std::unexpected(hotkey.error());
-    if (c.state.hotkeys.contains(slot_of(*hotkey))) return fail("hotkey already registered: " + text);
+    const Hotkey hotkey = TRY(parse_hotkey(text));
+    if (c.state.hotkeys.contains(slot_of(hotkey))) return fail("hotkey already registered: " + text);
     const uint32_t id = c.state.next_hotkey_id++;
-    if (auto registered = c.platform.register_hotkey(id, *hotkey); !registered) return registered;
-    c.state.hotkeys.emplace(slot_of(*hotkey), ServiceState::Registration{id, text});
+    if (auto registered = c.platform.register_hotkey(id, hotkey); !registered) return registered;
+    c.state.hotkeys.emplace(slot_of(hotkey), ServiceState::Registration{id, text});
     return {};
 }
 
 Answer register_hotkey(ServiceContext& c, const json& args) {
-    const auto text = text_arg(args, "shortcut");
-    if (!text) return std::unexpected(text.error());
-    return done(register_one(c, *text));
+    return done(register_one(c, TRY(text_arg(args, "shortcut"))));
 }
 
 Answer register_all(ServiceContext& c, const json& args) {
@@ -143,11 +134,9 @@ Answer register_all(ServiceContext& c, const json& args) {
 }
 
 Answer unregister_hotkey(ServiceContext& c, const json& args) {
-    const auto text = text_arg(args, "shortcut");
-    if (!text) return std::unexpected(text.error());
-    const auto hotkey = parse_hotkey(*text);
-    if (!hotkey) return std::unexpected(hotkey.error());
-    if (const auto found = c.state.hotkeys.find(slot_of(*hotkey)); found != c.state.hotkeys.end()) {
+    const std::string text = TRY(text_arg(args, "shortcut"));
+    const Hotkey hotkey = TRY(parse_hotkey(text));
+    if (const auto found = c.state.hotkeys.find(slot_of(hotkey)); found != c.state.hotkeys.end()) {
         c.platform.unregister_hotkey(found->second.id);
         c.state.hotkeys.erase(found);
     }
@@ -161,45 +150,39 @@ Answer unregister_all(ServiceContext& c, const json&) {
 }
 
 Answer is_registered(ServiceContext& c, const json& args) {
-    const auto text = text_arg(args, "shortcut");
-    if (!text) return std::unexpected(text.error());
-    const auto hotkey = parse_hotkey(*text);
+    const std::string text = TRY(text_arg(args, "shortcut"));
+    const auto hotkey = parse_hotkey(text);
     return hotkey && c.state.hotkeys.contains(slot_of(*hotkey));
 }
 
 // Shell.
 Answer open(ServiceContext& c, const json& args) {
-    const auto address = text_arg(args, "path");
-    if (!address) return std::unexpected(address.error());
-    if (!shell_open_allowed(*address)) return fail("not permitted: shell.open of this address");
-    return done(c.platform.open_url(*address));
+    const std::string address = TRY(text_arg(args, "path"));
+    if (!shell_open_allowed(address)) return fail("not permitted: shell.open of this address");
+    return done(c.platform.open_url(address));
 }
 
 // Events.
 Answer listen(ServiceContext& c, const json& args) {
-    const auto event = text_arg(args, "event");
-    if (!event) return std::unexpected(event.error());
+    const std::string event = TRY(text_arg(args, "event"));
     const uint64_t id = c.state.next_listener_id++;
-    c.state.listeners[*event].insert(id);
+    c.state.listeners[event].insert(id);
     return id;
 }
 
 Answer unlisten(ServiceContext& c, const json& args) {
-    const auto event = text_arg(args, "event");
-    if (!event) return std::unexpected(event.error());
-    const auto id = id_arg(args, "id");
-    if (!id) return std::unexpected(id.error());
-    if (const auto found = c.state.listeners.find(*event); found != c.state.listeners.end()) {
-        found->second.erase(*id);
+    const std::string event = TRY(text_arg(args, "event"));
+    const auto id = TRY(id_arg(args, "id"));
+    if (const auto found = c.state.listeners.find(event); found != c.state.listeners.end()) {
+        found->second.erase(id);
         if (found->second.empty()) c.state.listeners.erase(found);
     }
     return nullptr;
 }
 
 Answer emit(ServiceContext& c, const json& args) {
-    const auto event = text_arg(args, "event");
-    if (!event) return std::unexpected(event.error());
-    if (c.state.listeners.contains(*event) && c.deliver_event) c.deliver_event(*event, optional_arg(args, "payload"));
+    const std::string event = TRY(text_arg(args, "event"));
+    if (c.state.listeners.contains(event) && c.deliver_event) c.deliver_event(event, optional_arg(args, "payload"));
     return nullptr;
 }
 

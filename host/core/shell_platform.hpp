@@ -11,7 +11,7 @@
 //     Bridge::connect_page receives;
 //   - the two URL-scheme hooks, answered by serve_packaged_asset and
 //     serve_local_file (asset_server.hpp);
-//   - platform::remove_tray_icons (tray.hpp), which exit_application calls.
+//   - an exit undo (exit_path.hpp) for each thing it does to the desktop.
 #include <cstdint>
 #include <optional>
 #include <string>

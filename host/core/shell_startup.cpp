@@ -4,13 +4,9 @@
 
 #include "fatal.hpp"
 #include "host_config.hpp"
-#include "tray.hpp"
 
 namespace tessivar {
 
-void shell_failed(const Error& error) {
-    platform::remove_tray_icons();
-    fatal(std::string(shell_failed_message) + ": " + error.description);
-}
+void shell_failed(const Error& error) { fatal(std::string(shell_failed_message) + ": " + error.description); }
 
 }  // namespace tessivar

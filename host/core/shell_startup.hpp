@@ -7,8 +7,8 @@
 
 namespace tessivar {
 
-// Takes the tray icon away if one was added, then writes "shell application
-// failed to run: " and the error's description to stderr and exits with 101.
+// Writes "shell application failed to run: " and the error's description to
+// stderr and ends as fatal does (the exit undos, status 101).
 [[noreturn]] void shell_failed(const Error& error);
 
 template <class T>

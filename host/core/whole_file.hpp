@@ -18,18 +18,16 @@ Result<std::string> read_whole_file(ReadUpTo&& read_up_to, uint64_t expected_siz
                                     const std::string& path) {
     if (expected_size > size_limit) return fail(path + " is over the size limit");
     std::string bytes(static_cast<size_t>(expected_size), '\0');
-    auto filled = read_up_to(bytes.data(), bytes.size());
-    if (!filled) return std::unexpected(filled.error());
-    bytes.resize(*filled);
-    if (*filled < expected_size) return bytes;
+    const size_t filled = TRY(read_up_to(bytes.data(), bytes.size()));
+    bytes.resize(filled);
+    if (filled < expected_size) return bytes;
 
     std::array<char, 64 * 1024> chunk{};
     for (;;) {
-        auto more = read_up_to(chunk.data(), chunk.size());
-        if (!more) return std::unexpected(more.error());
-        if (*more == 0) return bytes;
-        if (bytes.size() + *more > size_limit) return fail(path + " is over the size limit");
-        bytes.append(chunk.data(), *more);
+        const size_t more = TRY(read_up_to(chunk.data(), chunk.size()));
+        if (more == 0) return bytes;
+        if (bytes.size() + more > size_limit) return fail(path + " is over the size limit");
+        bytes.append(chunk.data(), more);
     }
 }
 

@@ -5,6 +5,7 @@ import { join, relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { build } from 'vite';
+import { zoomFactorProperty } from './zoom/math';
 
 const root = fileURLToPath(new URL('..', import.meta.url));
 const outDir = mkdtempSync(join(tmpdir(), 'tessivar-page-'));
@@ -28,11 +29,10 @@ beforeAll(async () => {
 afterAll(() => rmSync(outDir, { recursive: true, force: true }));
 
 describe('the packaged page', () => {
-  it('consists of the document, one script, one style sheet and two images', () => {
+  it('consists of the document, one script, one style sheet and the icon', () => {
     expect(files).toEqual([
       expect.stringMatching(/^assets\/index-[0-9a-f]{8}\.(css|js)$/),
       expect.stringMatching(/^assets\/index-[0-9a-f]{8}\.(css|js)$/),
-      'gandrel.svg',
       'index.html',
       'plome.svg',
     ]);
@@ -55,6 +55,10 @@ describe('the packaged page', () => {
 </html>
 `);
     expect(read(asset('.js'))).not.toContain('modulepreload');
+  });
+
+  it('scales the picture by the property the lens sets', () => {
+    expect(read(asset('.css'))).toContain(`scale(var(${zoomFactorProperty}))`);
   });
 
   it('keeps the six style rules in order', () => {

@@ -27,9 +27,10 @@ import time
 from collections.abc import Callable
 
 import harness
+from harness import host_facts
 
-PAGE_ORIGIN = "http://tessivar.localhost"
-LOCAL_FILE_ORIGIN = "http://asset.localhost"
+PAGE_ORIGIN = host_facts.WEBVIEW2["pageOrigin"]
+LOCAL_FILE_ORIGIN = host_facts.WEBVIEW2["localFileOrigin"]
 ENTRY = PAGE_ORIGIN + "/index.html"
 
 # What headless testing on this closed machine needs besides the host's own
@@ -60,14 +61,8 @@ CHANNEL_SCRIPT = """
 
 
 def host_browser_arguments() -> list[str]:
-    """The switches the Windows host gives the runtime, read from the one
-    constant that holds them."""
-    config = os.path.join(os.path.dirname(__file__), "..", "..", "host", "core", "host_config.hpp")
-    with open(config, encoding="utf-8") as file:
-        text = file.read()
-    start = text.index("chromium_browser_arguments")
-    quoted = text[text.index('"', start) + 1:]
-    return quoted[:quoted.index('"')].split()
+    """The switches the Windows host gives the runtime."""
+    return host_facts.WEBVIEW2["browserArguments"].split()
 
 
 def chromium_program() -> str | None:
@@ -118,7 +113,7 @@ class ChromiumPage:
         self.driver.ask(op="monitor", width=monitor[0], height=monitor[1], scale=scale)
         self.problems: list[str] = []      # console errors, exceptions, policy violations
         self.foreign: list[str] = []       # requests outside the two origins
-        self.size = (256, 256)             # the window's client area, physical pixels
+        self.size = host_facts.WINDOW_INITIAL  # the window's client area until the page sizes it
         self._next_id = 0
         self._answers: dict[int, dict] = {}
         self._awaited: set[int] = set()

@@ -9,6 +9,7 @@ import unittest
 
 import harness
 from chromium_page import ChromiumPage, chromium_program
+from harness.host_facts import LENS
 from harness.processes import process_tree
 
 MONITOR = (1280, 720)
@@ -140,13 +141,13 @@ class PageOnChromiumTest(unittest.TestCase):
 
                 page.press_hotkey()
                 page.wait_until(page.visible, "the lens to show")
-                base = (round(256 * scale), round(128 * scale))
+                base = (round(LENS[0] * scale), round(LENS[1] * scale))
                 page.wait_until(lambda: page.size == base, "the lens at zoom 1")
                 grab = self.settled_grab(page, "zoom1.png")
                 self.assertEqual((grab.width, grab.height), base)
                 self.assertEqual(unmagnified(grab, rgb, CURSOR, 1.0, margin), [], "zoom 1")
 
-                top = (round(256 * scale * TOP_ZOOM), round(128 * scale * TOP_ZOOM))
+                top = (round(LENS[0] * scale * TOP_ZOOM), round(LENS[1] * scale * TOP_ZOOM))
                 # The protocol's deltas are device pixels: the page sees NOTCH.
                 for _ in range(4):
                     page.call("Input.dispatchMouseEvent", type="mouseWheel", x=64, y=32, deltaX=0,
@@ -163,7 +164,7 @@ class PageOnChromiumTest(unittest.TestCase):
                 page.press_hotkey()
                 page.wait_until(page.visible, "the lens to show again")
                 grab = self.settled_grab(page, "fresh.png")
-                zoom = grab.width / (256 * scale)
+                zoom = grab.width / (LENS[0] * scale)
                 self.assertEqual(unmagnified(grab, rgb, CURSOR, zoom, margin), [], "the fresh picture")
                 self.finish(page)
 

@@ -10,13 +10,12 @@ that keeps pictures shows it within a few dozen presses.
 
 import os
 import random
-import time
 import unittest
 
 import harness
 from harness import shell
 from harness.lens import Lens, x
-from harness.processes import process_tree
+from harness.processes import settled_private_mib
 
 # The first hold cycles fill what the web view keeps on purpose while the lens
 # is shown (its memory cache of pictures no longer shown, a few of them).
@@ -33,29 +32,6 @@ TOGGLES = 12
 # shows it (4 MiB at this size: at 4K that alone would be 32 MiB and hide the
 # difference).
 TOGGLE_LIMIT_MIB = 12
-
-
-def private_kib(pid):
-    try:
-        with open(f"/proc/{pid}/smaps_rollup") as f:
-            return sum(int(line.split()[1]) for line in f if line.startswith(("Private_Clean:", "Private_Dirty:")))
-    except OSError:
-        return 0
-
-
-def settled_web_mib(host_pid):
-    """The web view's processes' private memory once two samples a second
-    apart agree within 1 MiB (freed memory goes back to the system in steps)."""
-    previous = [None]
-
-    def settled():
-        current = sum(private_kib(pid) for pid in process_tree(host_pid)[1:]) / 1024
-        agreed = previous[0] is not None and abs(current - previous[0]) <= 1
-        previous[0] = current
-        if not agreed:
-            time.sleep(1)  # the sampling interval
-        return current if agreed else None
-    return harness.wait_until(settled, message="the web process's memory to settle")
 
 
 def noise(width, height, seed):
@@ -102,7 +78,7 @@ class Session:
     def web_mib(self):
         if self.program.process.poll() is not None:
             raise AssertionError(f"the program ended with {self.program.process.returncode}")
-        return settled_web_mib(self.program.process.pid)
+        return settled_private_mib(self.program.process.pid)
 
 
 class MemoryTest(unittest.TestCase):

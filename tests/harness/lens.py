@@ -9,6 +9,7 @@ import os
 import subprocess
 
 import harness
+from harness.host_facts import LENS
 
 
 def x(env: dict[str, str], *argv: str) -> str:
@@ -38,7 +39,7 @@ def window_info(env: dict[str, str], window: str) -> dict[str, str]:
     return fields
 
 
-def lens_window(env: dict[str, str], width: int = 256, height: int | None = None) -> str | None:
+def lens_window(env: dict[str, str], width: int = LENS[0], height: int | None = None) -> str | None:
     """The id of the lens window, mapped or not, once it is ``width`` (and
     ``height``) device pixels large; None before. GTK's leader window and the
     tray's fallback icon carry the title too, and short-lived windows of that
@@ -58,7 +59,7 @@ def lens_window(env: dict[str, str], width: int = 256, height: int | None = None
 class Lens:
     """The lens window of a running program, found once it exists."""
 
-    def __init__(self, desktop, width: int = 256):
+    def __init__(self, desktop, width: int = LENS[0]):
         """``width``: the window's width in device pixels when the page starts."""
         self.width = width
         self.env = desktop.env
@@ -85,7 +86,8 @@ class Lens:
 
     def wait_page_sized(self) -> None:
         """Until the page has set the window's first size (it registers the hotkey before)."""
-        harness.wait_until(lambda: self.geometry()[2:] == (self.width, self.width // 2), message="the page's first size")
+        size = (self.width, self.width * LENS[1] // LENS[0])
+        harness.wait_until(lambda: self.geometry()[2:] == size, message="the page's first size")
 
     def grab(self) -> harness.Png:
         path = os.path.join(self.tmp, "grab.png")

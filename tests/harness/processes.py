@@ -4,6 +4,7 @@ descendants (the web view's helper processes), its web processes."""
 from __future__ import annotations
 
 import os
+import time
 
 import harness
 
@@ -58,3 +59,29 @@ def web_processes(parent: int) -> list[int]:
 def wait_gone(pids: list[int], timeout: float = harness.DEADLINE) -> None:
     """Waits until none of ``pids`` runs any more."""
     harness.wait_until(lambda: not any(alive(pid) for pid in pids), timeout, "the processes to end")
+
+
+def private_kib(pid: int) -> int:
+    """``pid``'s private memory (USS), KiB: unlike PSS it does not move when
+    other programs on the machine map the same libraries. 0 once it is gone."""
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            return sum(int(line.split()[1]) for line in f if line.startswith(("Private_Clean:", "Private_Dirty:")))
+    except OSError:
+        return 0
+
+
+def settled_private_mib(host_pid: int) -> float:
+    """The private memory of ``host_pid``'s descendants (the web view's
+    processes), MiB, once two samples a second apart agree within 1 MiB (freed
+    memory goes back to the system in steps)."""
+    previous = [None]
+
+    def settled():
+        current = sum(private_kib(pid) for pid in process_tree(host_pid)[1:]) / 1024
+        agreed = previous[0] is not None and abs(current - previous[0]) <= 1
+        previous[0] = current
+        if not agreed:
+            time.sleep(1)  # the sampling interval
+        return current if agreed else None
+    return harness.wait_until(settled, message="the web process's memory to settle")

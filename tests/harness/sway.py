@@ -14,11 +14,11 @@ import tempfile
 
 import harness
 from harness import shell
+from harness.host_facts import LENS
 from harness.input_device import InputDevice
 from harness.lens import grid, unmagnified
 from harness.pictures import lens_rect, write_png
 
-LENS = (256, 128)
 TOP_ZOOM = 5.0625
 
 
@@ -93,11 +93,14 @@ class SwayDesktop:
     def sway(self, command: str) -> None:
         subprocess.run(["swaymsg", "-s", self.sock, command], check=True, capture_output=True)
 
-    def wallpaper(self, seed: int, output: str = "HEADLESS-1", size: tuple[int, int] | None = None) -> harness.Png:
-        """Shows test pattern ``seed`` as the background of ``output``; it once it shows."""
+    def wallpaper(self, seed: int, output: str = "HEADLESS-1", size: tuple[int, int] | None = None,
+                  rgb: bytes | None = None) -> harness.Png:
+        """Shows test pattern ``seed`` (or the pixels ``rgb``) as the background
+        of ``output``; it once it shows."""
         size = size or (self.width, self.height)
         path = os.path.join(self.tmp, f"wallpaper-{output}-{seed}.png")
-        _, _, rgb = harness.test_pattern(*size, seed)
+        if rgb is None:
+            _, _, rgb = harness.test_pattern(*size, seed)
         write_png(path, *size, rgb)
         os.chmod(path, 0o644)
         self.sway(f"output {output} bg {path} stretch")

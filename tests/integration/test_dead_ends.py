@@ -11,6 +11,8 @@ import unittest
 
 import harness
 from harness import shell
+from harness.host_facts import LENS
+from harness.lens import lens_window
 
 HELD = "the hotkey Ctrl+Alt+A is held by another program: the lens cannot be opened with it until"
 NO_TRAY = "no tray host is running"
@@ -20,13 +22,8 @@ NO_LAYER_SHELL = "whose compositor has no layer shell"
 
 
 def page_booted(env):
-    """The page has registered its hotkey once it has sized the window 256x128."""
-    found = subprocess.run(["xdotool", "search", "--name", "^Tessivar$"], env=env, capture_output=True, text=True)
-    for window in found.stdout.split():
-        info = subprocess.run(["xwininfo", "-id", window], env=env, capture_output=True, text=True).stdout
-        if "Width: 256" in info and "Height: 128" in info:
-            return True
-    return False
+    """The page has registered its hotkey once it has sized the lens window."""
+    return lens_window(env, *LENS) is not None
 
 
 # (case, desktop options, another client holds Ctrl+Alt+A, an XEmbed tray, the messages said)

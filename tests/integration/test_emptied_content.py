@@ -6,9 +6,11 @@ import unittest
 
 import harness
 from harness import shell
+from harness.host_facts import LENS
 from harness.lens import lens_window, x
 
-LEFT, TOP, WIDTH, HEIGHT = 100, 60, 256, 128
+LEFT, TOP = 100, 60
+WIDTH, HEIGHT = LENS
 
 # The page's lens is painted opaque, then, after a key press, emptied in some
 # way; a small red mark painted afterwards proves the web view drew since.

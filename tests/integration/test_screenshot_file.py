@@ -11,6 +11,8 @@ import unittest
 
 import harness
 from harness import shell, tray
+from harness.host_facts import LENS
+from harness.lens import lens_window
 
 NAME = "screenshot.png"
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
@@ -49,11 +51,7 @@ def program_files(directory) -> list[str]:
 def page_ready(env) -> bool:
     """Whether the page has sized the lens window, which it does after it has
     registered the hotkey."""
-    found = subprocess.run(["xdotool", "search", "--name", "^Tessivar$"], env=env, capture_output=True,
-                           text=True).stdout.split()
-    return any("Width: 256\n" in info and "Height: 128\n" in info
-               for info in (subprocess.run(["xwininfo", "-id", w], env=env, capture_output=True, text=True).stdout
-                            for w in found))
+    return lens_window(env, *LENS) is not None
 
 
 def lens_visible(env) -> bool:

@@ -5,6 +5,7 @@ import unittest
 
 import harness
 from harness import shell
+from harness.host_facts import LENS
 from harness.lens import lens_window, x
 
 SHOW = """
@@ -73,21 +74,24 @@ class WindowTest(unittest.TestCase):
                 harness.wait_until(lambda: "IsViewable" in x(env, "xwininfo", "-id", window),
                                    message="the window to be mapped")
                 # set_position rounds halves away from zero; the window manager
-                # must not move it when it maps it. The page sized it 256x128.
-                harness.wait_until(lambda: "geometry 256x128+101+60" in x(env, "xwininfo", "-id", window),
-                                   message="the window placed at (101, 60), 256x128")
+                # must not move it when it maps it. The page sized it to the lens.
+                placed = f"geometry {LENS[0]}x{LENS[1]}+101+60"
+                harness.wait_until(lambda: placed in x(env, "xwininfo", "-id", window),
+                                   message=f"the window placed: {placed}")
                 self.assertIn("_NET_WM_STATE_ABOVE", xprop(env, window, "_NET_WM_STATE"))
                 harness.wait_until(lambda: x(env, "xdotool", "getwindowfocus").strip() == window,
                                    message="the window to take the focus")
                 hints = xprop(env, window, "WM_NORMAL_HINTS")
-                self.assertIn("minimum size: 256 by 128", hints)
-                self.assertIn("maximum size: 256 by 128", hints)
+                self.assertIn(f"minimum size: {LENS[0]} by {LENS[1]}", hints)
+                self.assertIn(f"maximum size: {LENS[0]} by {LENS[1]}", hints)
                 self.assertIn("_MOTIF_WM_HINTS", x(env, "xprop", "-id", window))  # no decorations asked for
                 # Outside the rounded corners the page paints nothing: the
                 # desktop shows through, pixel for pixel, while the ring just
                 # inside the edge is drawn.
-                corners = [(101 + dx, 60 + dy) for dx, dy in ((0, 0), (2, 1), (1, 3), (255, 127), (253, 126))]
-                ring = (101 + 128, 60)
+                right, bottom = LENS[0] - 1, LENS[1] - 1
+                corners = [(101 + dx, 60 + dy)
+                           for dx, dy in ((0, 0), (2, 1), (1, 3), (right, bottom), (right - 2, bottom - 1))]
+                ring = (101 + LENS[0] // 2, 60)
 
                 def corners_show_desktop():
                     path = os.path.join(desktop.tmp, "grab.png")

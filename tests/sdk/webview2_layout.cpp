@@ -43,12 +43,14 @@ static_assert(wv2::same_iid(wv2::IID_ICoreWebView2_19, wv2::iid(sdk_iid::ICoreWe
 #define CHECK_COMPLETE(name) static_assert(sizeof(wv2::name##Vtbl) == sizeof(::name##Vtbl), #name " is incomplete");
 CHECK_COMPLETE(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler)
 CHECK_COMPLETE(ICoreWebView2EnvironmentOptions)
+CHECK_COMPLETE(ICoreWebView2EnvironmentOptions5)
 CHECK_COMPLETE(ICoreWebView2CreateCoreWebView2ControllerCompletedHandler)
 CHECK_COMPLETE(ICoreWebView2WebResourceRequestedEventHandler)
 CHECK_COMPLETE(ICoreWebView2WebMessageReceivedEventHandler)
 CHECK_COMPLETE(ICoreWebView2NavigationStartingEventHandler)
 CHECK_COMPLETE(ICoreWebView2ProcessFailedEventHandler)
 CHECK_COMPLETE(ICoreWebView2NewWindowRequestedEventHandler)
+CHECK_COMPLETE(ICoreWebView2BrowserProcessExitedEventHandler)
 
 // Value types pass by value through the slots: same size, same field order.
 static_assert(sizeof(wv2::EventRegistrationToken) == sizeof(::EventRegistrationToken));
@@ -58,6 +60,8 @@ static_assert(offsetof(wv2::Color, R) == offsetof(::COREWEBVIEW2_COLOR, R));
 static_assert(offsetof(wv2::Color, G) == offsetof(::COREWEBVIEW2_COLOR, G));
 static_assert(offsetof(wv2::Color, B) == offsetof(::COREWEBVIEW2_COLOR, B));
 static_assert(sizeof(wv2::WebResourceContext) == sizeof(::COREWEBVIEW2_WEB_RESOURCE_CONTEXT));
+static_assert(sizeof(wv2::BrowserProcessExitKind) == sizeof(::COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND));
+static_assert(int(wv2::BrowserProcessExitKind::failed) == COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_FAILED);
 static_assert(int(wv2::WebResourceContext::all) == COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
 static_assert(sizeof(wv2::MoveFocusReason) == sizeof(::COREWEBVIEW2_MOVE_FOCUS_REASON));
 static_assert(int(wv2::MoveFocusReason::programmatic) == COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);

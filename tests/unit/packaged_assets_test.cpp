@@ -146,7 +146,6 @@ TEST(PackagedAssets, AnswersEachRequestByTable) {
         {"{script}/?v=1#top", 200, "text/javascript", "{script}"},
         {"{css}", 200, "text/css", "{css}"},
         {"/plome.svg", 200, "image/svg+xml", "/plome.svg"},
-        {"/gandrel.svg", 200, "image/svg+xml", "/gandrel.svg"},
         {"{script}//", 404, "", ""},
         {"/INDEX.HTML", 404, "", ""},
         {"/missing.js", 404, "", ""},

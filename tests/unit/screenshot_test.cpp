@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +63,51 @@ TEST(JoinScreenshotPath, AddsASeparatorOnlyWhenNeeded) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(join_screenshot_path(c.directory, c.separator), c.path) << "directory \"" << c.directory << "\"";
+}
+
+// Before DPI awareness the system reports each side of a scaled display
+// divided by the scale and rounded; the ratios the platform reads back from
+// the device mode carry each side back to every device pixel.
+TEST(CaptureSize, IsTheDeviceSizeAtEveryScaleAndOddSize) {
+    struct Case {
+        uint32_t device_width, device_height;
+        int percent;
+    };
+    const Case cases[] = {
+        {1920, 1080, 100}, {1920, 1080, 125}, {1920, 1080, 150}, {1920, 1080, 175}, {1920, 1080, 200},
+        {1920, 1080, 300}, {3840, 2160, 175}, {3000, 2000, 300}, {2560, 1600, 125}, {1366, 768, 150},
+        {1021, 767, 175},  {3839, 2161, 300}, {7680, 4320, 175}, {5, 3, 300},       {801, 1279, 125},
+    };
+    for (const Case& c : cases) {
+        const double scale = c.percent / 100.0;
+        const auto reported_width = static_cast<uint32_t>(std::lround(c.device_width / scale));
+        const auto reported_height = static_cast<uint32_t>(std::lround(c.device_height / scale));
+        const DisplayDescription display{"\\\\.\\DISPLAY1", reported_width, reported_height,
+                                         float(c.device_width) / float(reported_width),
+                                         float(c.device_height) / float(reported_height)};
+        const CaptureSize size = capture_size(display);
+        EXPECT_EQ(size.width, int32_t(c.device_width))
+            << c.device_width << "x" << c.device_height << " at " << c.percent;
+        EXPECT_EQ(size.height, int32_t(c.device_height))
+            << c.device_width << "x" << c.device_height << " at " << c.percent;
+    }
+}
+
+// The two sizes a width-only, truncating conversion got one row wrong.
+TEST(CaptureSize, TakesEachSideFromItsOwnRatio) {
+    const struct {
+        uint32_t width, height;
+        float width_ratio, height_ratio;
+        int32_t device_width, device_height;
+    } cases[] = {
+        {1097, 617, 1920.0f / 1097, 1080.0f / 617, 1920, 1080},  // 175 %
+        {1000, 667, 3.0f, 2000.0f / 667, 3000, 2000},            // 300 %
+    };
+    for (const auto& c : cases) {
+        const CaptureSize size = capture_size({"display", c.width, c.height, c.width_ratio, c.height_ratio});
+        EXPECT_EQ(size.width, c.device_width);
+        EXPECT_EQ(size.height, c.device_height);
+    }
 }
 
 TEST(TempDirectory, IsTmpdirElseXdgRuntimeDirElseTmp) {

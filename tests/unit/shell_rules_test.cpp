@@ -8,18 +8,12 @@
 #include <vector>
 
 #include "commands.hpp"
+#include "exit_path.hpp"
 #include "hotkey.hpp"
 #include "shell_open.hpp"
 #include "tray.hpp"
 
 namespace tessivar {
-
-namespace {
-int tray_icons_removed = 0;
-}  // namespace
-
-// The GTK shell takes its icons off the tray here; the test counts the calls.
-void platform::remove_tray_icons() noexcept { ++tray_icons_removed; }
 
 namespace {
 
@@ -117,13 +111,15 @@ TEST(CursorText, IsTwoDecimalIntegersJoinedBySemicolon) {
 }
 
 TEST(TrayEvents, OnlyQuitEndsTheProcess) {
+    int undone = 0;
+    ExitUndo counted = undo_at_exit([&undone] { ++undone; });
     for (const TrayEvent& event :
          {TrayEvent{TrayEvent::Kind::left_click, ""}, TrayEvent{TrayEvent::Kind::right_click, ""},
           TrayEvent{TrayEvent::Kind::double_click, ""}, TrayEvent{TrayEvent::Kind::menu_item_click, "Quit"},
           TrayEvent{TrayEvent::Kind::menu_item_click, "quit "}, TrayEvent{TrayEvent::Kind::left_click, "quit"}}) {
         on_tray_event(event);
     }
-    EXPECT_EQ(tray_icons_removed, 0);
+    EXPECT_EQ(undone, 0);
     EXPECT_EXIT(
         {
             on_tray_event(TrayEvent{TrayEvent::Kind::menu_item_click, "quit"});

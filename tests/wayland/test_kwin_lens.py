@@ -14,12 +14,12 @@ import unittest
 
 import harness
 from harness import kwin, shell
+from harness.host_facts import LENS
 from harness.input_device import InputDevice
 from harness.lens import grid, unmagnified
 from harness.pictures import lens_rect, write_png
 
 WIDTH, HEIGHT = 1280, 800
-LENS = (256, 128)
 # Linux key codes.
 LEFT_CONTROL, LEFT_ALT, KEY_A = 29, 56, 30
 # Qt's code of Ctrl+Alt+A, as KDE's shortcuts keep it.

@@ -126,13 +126,29 @@ class Runtime(wine.OnXvfb):
                 self.probe(runtime.env(fail=fail))
                 self.assertEqual([line["detach"] for line in runtime.log() if "detach" in line], ["process exit"])
 
-    def test_the_browser_arguments_are_the_programs_and_the_users(self):
-        runtime = self.fake()
-        env = {**runtime.env(), "WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS": "--lang=fr --disable-gpu"}
-        status, lines = self.probe(env)
-        self.assertEqual(status, 0, lines)
-        options, = [line["options_read"] for line in runtime.log() if "options_read" in line]
-        self.assertEqual(options["AdditionalBrowserArguments"], "--force-color-profile=srgb --lang=fr --disable-gpu")
+    def test_the_users_browser_arguments_are_appended_once_on_every_route(self):
+        ours = "--force-color-profile=srgb --disable-features=CalculateNativeWinOcclusion"
+        user = "--lang=fr --disable-gpu"
+        folder = os.path.join(wine.PREFIX, "drive_c", "beside-loader")
+        os.makedirs(folder, exist_ok=True)
+        self.addCleanup(shutil.rmtree, folder, True)
+        beside_loader = shutil.copy(PROBE, folder)
+        shutil.copyfile(webview2.FAKE_LOADER, os.path.join(folder, "WebView2Loader.dll"))
+        cases = [
+            # route, program, what the options say, the entry the program calls
+            ("the runtime's entry point", PROBE, ours + " " + user, ENTRY),
+            # Microsoft's loader appends the variable itself.
+            ("WebView2Loader.dll", beside_loader, ours, "CreateCoreWebView2EnvironmentWithOptions"),
+        ]
+        for route, exe, given, entry in cases:
+            with self.subTest(route):
+                runtime = self.fake()
+                status, lines = self.probe({**runtime.env(), "WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS": user}, exe=exe)
+                self.assertEqual(status, 0, lines)
+                self.assertEqual(len(runtime.calls(entry)), 1)
+                options, = [line["options_read"] for line in runtime.log() if "options_read" in line]
+                self.assertEqual((options["AdditionalBrowserArguments"], options["browser_arguments"]),
+                                 (given, ours + " " + user))
 
     def test_a_loader_beside_the_program_is_preferred_and_must_have_its_export(self):
         folder = os.path.join(wine.PREFIX, "drive_c", "loader-beside")

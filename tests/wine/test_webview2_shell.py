@@ -19,6 +19,10 @@ from webview2 import FakeRuntime
 PAGE = "http://tessivar.localhost"
 FILES = "http://asset.localhost"
 PAGE_DIST = os.path.join(wine.WIN_BUILD, "page-dist")
+ENTRY = "CreateWebViewEnvironmentWithOptionsInternal"
+ARGUMENTS = "--force-color-profile=srgb --disable-features=CalculateNativeWinOcclusion"
+MEMORY = "CoreWebView2_19.put_MemoryUsageTargetLevel"
+NORMAL, LOW = 0, 1
 LAUNCH_PROBE = os.path.join(wine.WIN_BUILD, "probes", "launch_probe.exe")
 
 
@@ -140,9 +144,12 @@ class WebViewShell(OnFakeRuntime):
         self.assertEqual((entry["apartment"], entry["runtime_kind"], entry["default_background"]), ("sta", 1, "0"))
         self.assertTrue(entry["user_data_folder"].endswith("\\org.tessivar.lens"), entry)
         options, = [line["options_read"] for line in log if "options_read" in line]
-        self.assertEqual(options, {"AdditionalBrowserArguments": "--force-color-profile=srgb", "Language": "",
-                                   "TargetCompatibleBrowserVersion": "86.0.616.0",
-                                   "AllowSingleSignOnUsingOSPrimaryAccount": False})
+        # Unset strings are null, as in Microsoft's own options object; the
+        # target is the oldest runtime with every interface the glue calls.
+        self.assertEqual(options, {"AdditionalBrowserArguments": ARGUMENTS, "Language": None,
+                                   "TargetCompatibleBrowserVersion": "114.0.1823.32",
+                                   "AllowSingleSignOnUsingOSPrimaryAccount": False, "EnableTrackingPrevention": False,
+                                   "browser_arguments": ARGUMENTS})
         # The environment handed over is asked for its interface, as Microsoft's loader does.
         self.assertIn("{B96D755E-0319-4E92-A296-23436F46A1FC}",
                       [line["iid"] for line in self.runtime.calls("Environment.QueryInterface") if line["found"]])
@@ -167,6 +174,11 @@ class WebViewShell(OnFakeRuntime):
                       "ProcessFailed"):
             self.assertEqual([line["query"] for line in self.runtime.calls("CoreWebView2.add_" + event)],
                              ["0x00000000"], event)
+        self.assertEqual([line["query"] for line in self.runtime.calls("Environment5.add_BrowserProcessExited")],
+                         ["0x00000000"])
+        # The web view of the hidden lens starts at the LOW memory target.
+        self.assertEqual(self.runtime.calls(MEMORY)[0]["level"], LOW)
+        self.assertLess(calls.index(MEMORY), calls.index("CoreWebView2.Navigate"))
         self.assertEqual(self.runtime.calls("CoreWebView2.Navigate")[0]["uri"], PAGE + "/index.html")
         self.assertLess(calls.index("Controller.put_IsVisible"), calls.index("CoreWebView2.Navigate"))
         self.assertEqual(self.runtime.calls("Controller.put_Bounds")[0]["rect"], [0, 0, 256, 256])
@@ -180,9 +192,10 @@ class WebViewShell(OnFakeRuntime):
         text = harness.wait_until(lambda: "creating the WebView2 controller: done" in log_text() and log_text(),
                                   message="the start in the log")
         for line in ("start: tessivar 1.3.0 on Windows ",
+                     "DPI awareness: ",
                      "WebView2 runtime: the fixed-version WebView2 runtime: " + self.runtime.windows_folder,
                      "creating the WebView2 environment: done",
-                     "WebView2 runtime version 120.0.0.0 fake, browser arguments \"--force-color-profile=srgb\""):
+                     f"WebView2 runtime version {webview2.VERSION}, browser arguments \"{ARGUMENTS}\""):
             self.assertIn(line, text)
 
     def test_both_origins_are_answered_through_the_core_handlers(self):
@@ -268,11 +281,10 @@ class WebViewShell(OnFakeRuntime):
         visible = [l["value"] for l in self.runtime.calls("Controller.put_IsVisible")]
         self.assertEqual(visible[-1], True)
         # Hidden, the browser is asked to use little memory; shown, as usual.
-        memory = "CoreWebView2_19.put_MemoryUsageTargetLevel"
-        self.assertEqual(self.runtime.calls(memory)[-1]["level"], 0)  # NORMAL
+        self.assertEqual(self.runtime.calls(MEMORY)[-1]["level"], NORMAL)
         self.app.reply(self.app.send({"service": "window", "op": "hide", "args": {}}))
         self.assertEqual([l["value"] for l in self.runtime.calls("Controller.put_IsVisible")][-1], False)
-        self.assertEqual(self.runtime.calls(memory)[-1]["level"], 1)  # LOW
+        self.assertEqual(self.runtime.calls(MEMORY)[-1]["level"], LOW)
 
     def test_a_hotkey_press_comes_down_the_message_channel(self):
         subprocess.run(["xset", "r", "off"], env=self.x.env, check=True)  # Wine ignores MOD_NOREPEAT
@@ -300,10 +312,22 @@ class WebViewShell(OnFakeRuntime):
             return [json.loads(line["json"]) for line in self.runtime.calls("CoreWebView2.PostWebMessageAsJson")
                     if "event" in json.loads(line["json"])]
         before = len(events())
+        self.assertEqual(self.runtime.calls(MEMORY)[-1]["level"], LOW, "the hidden lens's target")
+        log_before = len(self.runtime.log())
         done = self.session.run(wine.EXE, "--toggle")
         self.assertEqual((done.returncode, done.stdout, done.stderr), (0, "", ""))
         harness.wait_until(lambda: len(events()) > before, message="the toggle event")
         self.assertEqual(events()[before:], [{"event": "global_shortcut", "payload": "Ctrl+Alt+A"}])
+        # NORMAL again before the page hears of the press, while the lens is still hidden.
+        since = self.runtime.log()[log_before:]
+        woken = [i for i, l in enumerate(since) if l.get("call") == MEMORY]
+        told = [i for i, l in enumerate(since) if l.get("call") == "CoreWebView2.PostWebMessageAsJson"
+                and '"event"' in l["json"]]
+        self.assertEqual([since[i]["level"] for i in woken], [NORMAL])
+        self.assertLess(woken[0], told[0])
+        self.assertFalse(wine.visible_windows(self.x.display, "--name", "^Tessivar$"))
+        self.app.reply(self.app.send({"service": "window", "op": "hide", "args": {}}))
+        self.assertEqual(self.runtime.calls(MEMORY)[-1]["level"], LOW)
 
     def test_the_browser_stays_on_the_page(self):
         cases = [("navigate", PAGE + "/index.html", False), ("navigate", "https://example.com/", True),
@@ -321,8 +345,10 @@ class WebViewShell(OnFakeRuntime):
         self.runtime.act(do="audit")
         audit = self.runtime.wait_for(lambda l: "audit" in l, "the audit")["audit"]
         kept = {name: count for name, count in audit.items() if count != 0}
-        # What the shell holds for the life of the process, once each.
-        self.assertEqual(sorted(kept.items()), [("Controller#2", 1), ("CoreWebView2#3", 1), ("Environment#1", 1)])
+        # What the shell holds for the life of the process, once each; the
+        # environment also by the request handler, which makes the answers
+        # with it, and by the watch on its browser's exit.
+        self.assertEqual(sorted(kept.items()), [("Controller#2", 1), ("CoreWebView2#3", 1), ("Environment#1", 3)])
         self.assertFalse([l for l in self.runtime.log() if "over_released" in l or "unexpected_slot" in l])
         transient = [l for l in self.runtime.log() if "invoked" in l and "args_references" in l]
         self.assertTrue(transient)
@@ -368,29 +394,31 @@ class PageLoss(OnFakeRuntime):
     def events(self) -> list[dict]:
         return [l for l in self.runtime.calls("CoreWebView2.PostWebMessageAsJson") if '"event"' in l["json"]]
 
+    def reports(self) -> list[int]:
+        """Where in the fake's log each report of an unresponsive renderer is."""
+        return [i for i, l in enumerate(self.runtime.log()) if l.get("reported") == 2]
+
     def test_each_kind_of_failure(self):
         self.assertEqual(self.register(), {"ok": True, "value": None})
+        earlier = len(self.app.stderr())
         cases = [
-            # kind, what the notice says (None: nothing lost), repeats
-            (6, None, 1),  # GPU: the runtime brings it back; the page stays
-            (1, "render process exited", 1),
-            (2, "render process stopped responding", 3),  # said again while hung: one reload
-            (0, "browser process exited", 1),
+            # kind, what the notice says (None: nothing lost)
+            (6, None),  # GPU: the runtime brings it back; the page stays
+            (1, "render process exited"),
+            (0, "browser process exited"),
         ]
-        for kind, said, repeats in cases:
+        for kind, said in cases:
             with self.subTest(kind=kind):
                 reloads = len(self.runtime.calls("CoreWebView2.Reload"))
                 environments = len(self.runtime.calls("CreateWebViewEnvironmentWithOptionsInternal"))
-                for _ in range(repeats):
-                    self.runtime.act(do="process_failed", kind=kind)
+                self.runtime.act(do="process_failed", kind=kind)
                 if kind == 0:
                     harness.wait_until(lambda: len(self.runtime.calls("CoreWebView2.Navigate")) > environments,
                                        message="the new web view")
                 self.barrier()
-                self.assertEqual(len(self.runtime.calls("CoreWebView2.Reload")) - reloads,
-                                 1 if kind in (1, 2) else 0)
+                self.assertEqual(len(self.runtime.calls("CoreWebView2.Reload")) - reloads, 1 if kind == 1 else 0)
                 if said is None:
-                    self.assertNotIn("loading the page again", self.app.stderr())
+                    self.assertNotIn("loading the page again", self.app.stderr()[earlier:])
                     self.assertEqual(self.register()["ok"], False, "the page and its hotkey are still there")
                 else:
                     notice = f"the page's {said}; loading the page again"
@@ -400,6 +428,39 @@ class PageLoss(OnFakeRuntime):
                 self.press_reaches_the_page()
         self.assertIn("the web view's GPU process exited", log_text())
         self.assertIn("the web view was built again", log_text())
+        # The rebuilt web view of the hidden lens is at the LOW target from the start.
+        newest = self.runtime.calls("CoreWebView2.Navigate")[-1]["web_view"]
+        self.assertEqual([l["level"] for l in self.runtime.calls(MEMORY) if l["web_view"] == newest][:1], [LOW])
+
+    def test_an_unresponsive_renderer_is_reloaded_only_when_the_reports_go_on(self):
+        notice = "the page's render process stopped responding; loading the page again"
+        reloads = len(self.runtime.calls("CoreWebView2.Reload"))
+        earlier = len(log_text())
+        # A busy moment: two reports, then the renderer answers again and the page speaks.
+        self.runtime.act(do="hang", every_ms=3000)
+        harness.wait_until(lambda: len(self.reports()) >= 2, message="two reports")
+        self.runtime.act(do="respond")
+        self.barrier()
+        self.assertEqual(len(self.runtime.calls("CoreWebView2.Reload")), reloads)
+        self.assertNotIn(notice, self.app.stderr())
+        self.app.reply(self.app.send({"service": "window", "op": "hide", "args": {}}))
+        # A real hang: reported on, and the page reloaded once, at the third report.
+        first = len(self.reports())
+        self.runtime.act(do="hang", every_ms=1000)
+        harness.wait_until(lambda: len(self.runtime.calls("CoreWebView2.Reload")) > reloads, message="the reload")
+        self.runtime.act(do="respond")
+        self.barrier()
+        log = self.runtime.log()
+        reload_at = next(i for i, l in enumerate(log)
+                         if i > self.reports()[first] and l.get("call") == "CoreWebView2.Reload")
+        self.assertEqual(len([i for i in self.reports()[first:] if i < reload_at]), 3)
+        self.assertEqual(len(self.runtime.calls("CoreWebView2.Reload")), reloads + 1)
+        harness.wait_until(lambda: notice in self.app.stderr(), message=notice)
+        self.assertEqual(self.app.stderr().count(notice), 1)
+        # One log line a report, the one that acts saying so.
+        lines = [l for l in log_text()[earlier:].splitlines() if "render process stopped responding (report" in l]
+        self.assertEqual(len(lines), len(self.reports()))
+        self.assertEqual(len([l for l in lines if l.endswith("(report 3): loading the page again")]), 1)
 
     def test_zz_a_browser_that_keeps_exiting_ends_the_program(self):
         # Runs last (by name): one rebuild already happened above.
@@ -414,6 +475,55 @@ class PageLoss(OnFakeRuntime):
                                "within 60 seconds")
         self.assertIn("fatal: " + last, log_text())
         self.assertFalse([l for l in self.runtime.log() if l.get("detach") == "FreeLibrary"])
+
+
+class BrowserExit(OnFakeRuntime):
+    """A crashed browser's processes hold the engine's folder until they have
+    all gone; the runtime says so with BrowserProcessExited, before or after
+    ProcessFailed. The new web view waits for that word, or for a deadline
+    after which the creation's retries take over."""
+
+    def entries(self) -> list[int]:
+        return [i for i, l in enumerate(self.runtime.log())
+                if l.get("call") == "CreateWebViewEnvironmentWithOptionsInternal"]
+
+    def test_the_new_web_view_waits_for_the_old_browser_to_release_the_folder(self):
+        held = "0x8007139F"  # what the fake answers while the folder is held
+        cases = [
+            # exit: when BrowserProcessExited comes; release_ms: when the folder is free; refused attempts
+            ("after", 1500, False),
+            ("before", 0, False),
+            ("never", 10_500, True),
+        ]
+        earlier = len(log_text())
+        for order, release_ms, refused in cases:
+            with self.subTest(order):
+                navigations = len(self.runtime.calls("CoreWebView2.Navigate"))
+                start = len(self.runtime.log())
+                self.runtime.act(do="process_failed", kind=0, exit=order, release_ms=release_ms)
+                harness.wait_until(lambda: len(self.runtime.calls("CoreWebView2.Navigate")) > navigations,
+                                   message="the new web view")
+                log = self.runtime.log()[start:]
+                released = next(i for i, l in enumerate(log) if "folder_released" in l)
+                attempts = [i for i, l in enumerate(log) if l.get("call") == ENTRY]
+                outcomes = [l["outcome"] for l in log if l.get("complete") == "failure"]
+                if refused:
+                    self.assertIn(held, outcomes)
+                    self.assertLess(attempts[0], released, "built at the deadline, before the folder was free")
+                else:
+                    self.assertEqual((len(attempts), outcomes), (1, []), "one attempt, once the folder was free")
+                    self.assertLess(released, attempts[0])
+        text = log_text()[earlier:]
+        self.assertEqual(text.count("the web view's browser processes have exited after a failure, and released "
+                                    "the engine's folder"), 2)
+        self.assertEqual(text.count("no word of the old browser processes' exit within 10000 ms: building the "
+                                    "web view anyway"), 1)
+        self.assertEqual(text.count("the web view was built again"), 3)
+        # Nothing called into a dead web view: it was closed before the lens was hidden.
+        self.assertFalse([l for l in self.runtime.log()
+                          if "over_released" in l or "unexpected_slot" in l or "dead_call" in l])
+        # Each old environment's handler was removed once its word had come or the wait was over.
+        self.assertEqual(len(self.runtime.calls("Environment5.remove_BrowserProcessExited")), 3)
 
 
 class StartUpFailure(wine.OnXvfb):
@@ -463,6 +573,39 @@ class StartUpFailure(wine.OnXvfb):
                 if dll:
                     self.assertEqual([l["detach"] for l in runtime.log() if "detach" in l], ["process exit"],
                                      "the runtime's module is never freed")
+
+    def test_a_runtime_older_than_the_glue_needs_ends_the_start_naming_the_update(self):
+        cases = [
+            # the version folder's name; what the runtime reports; whether it was ever started
+            ("98.0.1108.43", None, False),  # never loaded: seen from its folder
+            (webview2.VERSION, "98.0.1108.43", True),  # seen from its own answer
+        ]
+        for key in (webview2.HKLM_32, webview2.HKCU_32):
+            webview2.register(self.session, key, None)
+        temp = tempfile.mkdtemp(prefix="old-temp-", dir=os.path.join(wine.PREFIX, "drive_c"))
+        self.addCleanup(shutil.rmtree, temp, True)
+        self.session.set_temp_directory(temp)
+        for folder, reported, started in cases:
+            with self.subTest(folder=folder, reported=reported):
+                runtime = FakeRuntime(version=folder)
+                self.addCleanup(runtime.remove)
+                env = runtime.env()
+                if reported:
+                    env["TESSIVAR_FAKE_WEBVIEW2_VERSION"] = reported
+                saved = dict(self.session.env)
+                self.session.env.update(env)
+                try:
+                    done = self.session.run(wine.EXE)
+                finally:
+                    self.session.env.clear()
+                    self.session.env.update(saved)
+                self.assertEqual(done.returncode, 101, done.stderr)
+                self.assertEqual(done.stderr.splitlines(), [
+                    "shell application failed to run: the WebView2 Runtime 98.0.1108.43 is older than "
+                    "114.0.1823.32, the oldest this program works with; update it from "
+                    "https://developer.microsoft.com/microsoft-edge/webview2/"])
+                self.assertEqual(bool(runtime.calls(ENTRY)), started)
+                self.assertIn("fatal: " + done.stderr.splitlines()[0], log_text())
 
     def test_a_start_failure_with_stderr_leading_nowhere_shows_a_message_box(self):
         for key in (webview2.HKLM_32, webview2.HKCU_32):

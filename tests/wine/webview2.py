@@ -16,6 +16,7 @@ VERSION = "120.0.2210.91"
 RUNTIME_DLL = ("EBWebView", "x64", "EmbeddedBrowserWebView.dll")
 FAKE = os.path.join(wine.WIN_BUILD, "fake_runtime", "EmbeddedBrowserWebView.dll")
 FAKE_WITHOUT_ENTRY = os.path.join(wine.WIN_BUILD, "fake_runtime_without_entry", "EmbeddedBrowserWebView.dll")
+FAKE_LOADER = os.path.join(wine.WIN_BUILD, "fake_loader", "WebView2Loader.dll")
 CLIENT_STATE = "Software\\Microsoft\\EdgeUpdate\\ClientState\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
 # What `reg add ... /reg:32` writes on 64-bit Windows (and Wine): the 32-bit view.
 HKLM_32 = "HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Microsoft\\EdgeUpdate\\ClientState\\" \
@@ -26,11 +27,12 @@ E_ACCESSDENIED = 0x80070005
 
 class FakeRuntime:
     """One installation of the fake in a fresh folder on drive C, with its
-    own log and action files."""
+    own log and action files. Its folder is named for the version it plays,
+    as the runtime's version folders are."""
 
-    def __init__(self, dll: str = FAKE):
+    def __init__(self, dll: str = FAKE, version: str = VERSION):
         self.root = tempfile.mkdtemp(prefix="fakewv-", dir=os.path.join(wine.PREFIX, "drive_c"))
-        self.folder = os.path.join(self.root, VERSION)
+        self.folder = os.path.join(self.root, version)
         target = os.path.join(self.folder, *RUNTIME_DLL)
         os.makedirs(os.path.dirname(target))
         shutil.copyfile(dll, target)

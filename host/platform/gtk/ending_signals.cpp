@@ -4,7 +4,7 @@
 
 #include <csignal>
 
-#include "tray.hpp"
+#include "exit_path.hpp"
 
 namespace tessivar::gtk {
 namespace {

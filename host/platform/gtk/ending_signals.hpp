@@ -4,7 +4,7 @@
 namespace tessivar::gtk {
 
 // From the event loop on, each of the three signals ends the process through
-// exit_application(0): tray icon and its files removed, status 0. Before the
+// exit_application(0): the exit undos, status 0. Before the
 // loop runs, they are held until it does.
 void end_on_signals();
 

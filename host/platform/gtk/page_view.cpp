@@ -121,8 +121,7 @@ Result<GtkWidget*> create_page_view(const HostConfig& config, Bridge& bridge) {
     g_signal_connect(content.get(), "script-message-with-reply-received::tessivar", G_CALLBACK(on_message), channel);
     if (!webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), "tessivar", nullptr))
         return fail("the page's message channel could not be registered");
-    if (auto renewal = renew_backing_store_on_content_loss(view, content.get()); !renewal)
-        return std::unexpected(renewal.error());
+    TRY(renew_backing_store_on_content_loss(view, content.get()));
 
     // No background of its own: the window shows through where the page paints nothing.
     const GdkRGBA transparent{0, 0, 0, 0};

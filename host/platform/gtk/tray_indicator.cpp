@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "dead_ends.hpp"
-#include "fatal.hpp"
 #include "files.hpp"
 #include "glib_handle.hpp"
 #include "icons.hpp"
@@ -31,18 +30,41 @@ TrayState& tray() {
     return state;
 }
 
-Result<void> write_icon_file(const HostConfig& config) {
+// Removes the icon's file and its private directory; touches neither X nor
+// D-Bus, so it is safe when the display is gone.
+void remove_icon_files() {
+    auto& state = tray();
+    if (!state.icon_path.empty()) unlink(state.icon_path.c_str());
+    if (!state.icon_directory.empty()) rmdir(state.icon_directory.c_str());
+    state.icon_path.clear();
+    state.icon_directory.clear();
+}
+
+// Dropping the indicator unregisters the item; flushing makes sure the bus
+// hears it before the process ends. The fallback icon is an X11 window.
+void remove_indicator() {
+    auto& state = tray();
+    if (!state.indicator) return;
+    app_indicator_set_status(state.indicator, APP_INDICATOR_STATUS_PASSIVE);
+    g_object_unref(state.indicator);
+    state.indicator = nullptr;
+    if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+        g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+        g_object_unref(bus);
+    }
+}
+
+Result<ExitUndo> write_icon_file(const HostConfig& config) {
     // In the same temporary directory as the screenshot, made owner-only.
-    auto temp = platform::temp_directory();
-    if (!temp) return std::unexpected(temp.error());
-    GCharPtr directory{g_build_filename(temp->c_str(), "tessivar-XXXXXX", nullptr)};
+    const std::string temp = TRY(platform::temp_directory());
+    GCharPtr directory{g_build_filename(temp.c_str(), "tessivar-XXXXXX", nullptr)};
     if (!g_mkdtemp(directory.get()))
         return fail(std::string("the tray icon's directory could not be made: ") + g_strerror(errno));
     const std::string path = std::string(directory.get()) + "/" + std::string(config.package_name) + "-tray.png";
     // Known before anything is written, so every ending removes what exists.
     tray().icon_directory = directory.get();
     tray().icon_path = path;
-    on_fatal([]() noexcept { platform::remove_tray_icons(); });
+    ExitUndo files = undo_at_exit(remove_icon_files);
 
     GObjectPtr<GdkPixbuf> pixbuf{gdk_pixbuf_new_from_data(
         reinterpret_cast<const guchar*>(tray_icon.rgba.data()), GDK_COLORSPACE_RGB, TRUE, 8, int(tray_icon.width),
@@ -52,7 +74,7 @@ Result<void> write_icon_file(const HostConfig& config) {
         GErrorPtr error{raw};
         return fail(std::string("the tray icon could not be written: ") + (error ? error->message : ""));
     }
-    return {};
+    return files;
 }
 
 // Debian 13's AppIndicator deprecates its constructor for a library Debian 12
@@ -91,12 +113,6 @@ void on_menu_item(GtkMenuItem* item, gpointer) {
 
 }  // namespace
 
-namespace {
-void (*undo_at_exit)() noexcept = nullptr;
-}  // namespace
-
-void also_undo_at_exit(void (*undo)() noexcept) { undo_at_exit = undo; }
-
 void report_missing_tray_host_later(std::function<bool()> other_host) {
     using Check = std::function<bool()>;
     g_timeout_add_seconds_full(
@@ -110,14 +126,6 @@ void report_missing_tray_host_later(std::function<bool()> other_host) {
         new Check(std::move(other_host)), [](gpointer data) { delete static_cast<Check*>(data); });
 }
 
-void remove_tray_icon_files() noexcept {
-    auto& state = tray();
-    if (!state.icon_path.empty()) unlink(state.icon_path.c_str());
-    if (!state.icon_directory.empty()) rmdir(state.icon_directory.c_str());
-    state.icon_path.clear();
-    state.icon_directory.clear();
-}
-
 void TrayIndicator::without_status_icon_fallback() {
     // The class stays referenced for the process, as every indicator's does.
     static_cast<AppIndicatorClass*>(g_type_class_ref(APP_INDICATOR_TYPE))->fallback = nullptr;
@@ -125,7 +133,7 @@ void TrayIndicator::without_status_icon_fallback() {
 
 Result<std::unique_ptr<TrayIndicator>> TrayIndicator::add(const HostConfig& config) {
     if (tray().indicator) return fail("the tray icon was already added");
-    if (auto written = write_icon_file(config); !written) return std::unexpected(written.error());
+    ExitUndo files = TRY(write_icon_file(config));
 
     GtkWidget* menu = gtk_menu_new();
     GtkWidget* quit = gtk_menu_item_new_with_label(std::string(quit_item_label).c_str());
@@ -141,30 +149,8 @@ Result<std::unique_ptr<TrayIndicator>> TrayIndicator::add(const HostConfig& conf
     app_indicator_set_menu(indicator, GTK_MENU(menu));
     app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
     tray().indicator = indicator;
-    return std::unique_ptr<TrayIndicator>(new TrayIndicator());
+    ExitUndo off_the_tray = undo_at_exit(remove_indicator, UndoNeeds::display);
+    return std::unique_ptr<TrayIndicator>(new TrayIndicator(std::move(files), std::move(off_the_tray)));
 }
-
-TrayIndicator::~TrayIndicator() { platform::remove_tray_icons(); }
 
 }  // namespace tessivar::gtk
-
-namespace tessivar::platform {
-
-void remove_tray_icons() noexcept {
-    if (auto undo = std::exchange(gtk::undo_at_exit, nullptr)) undo();
-    auto& state = gtk::tray();
-    if (state.indicator) {
-        // Dropping the indicator unregisters the item; flushing makes sure the
-        // bus hears it before the process ends.
-        app_indicator_set_status(state.indicator, APP_INDICATOR_STATUS_PASSIVE);
-        g_object_unref(state.indicator);
-        state.indicator = nullptr;
-        if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
-            g_dbus_connection_flush_sync(bus, nullptr, nullptr);
-            g_object_unref(bus);
-        }
-    }
-    gtk::remove_tray_icon_files();
-}
-
-}  // namespace tessivar::platform

@@ -4,27 +4,31 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "exit_path.hpp"
 #include "host_config.hpp"
 #include "result.hpp"
 
 namespace tessivar::gtk {
 
 // The icon with its one-item menu; clicks go to on_tray_event. There is one
-// per process: exit_application and fatal endings remove it without an owner
-// at hand, through platform::remove_tray_icons.
+// per process; every ending takes it and its file away (exit_path.hpp), as
+// does dropping it.
 class TrayIndicator {
 public:
     static Result<std::unique_ptr<TrayIndicator>> add(const HostConfig& config);
     // Without a StatusNotifier host the indicator falls back to GTK's status
     // icon, an X11 tray icon: on Wayland it only fails, loudly. Before add().
     static void without_status_icon_fallback();
-    ~TrayIndicator();
     TrayIndicator(const TrayIndicator&) = delete;
     TrayIndicator& operator=(const TrayIndicator&) = delete;
 
 private:
-    TrayIndicator() = default;
+    TrayIndicator(ExitUndo files, ExitUndo indicator) : files_(std::move(files)), indicator_(std::move(indicator)) {}
+    // Dropped in reverse: the indicator leaves the tray, then its file goes.
+    ExitUndo files_;
+    ExitUndo indicator_;
 };
 
 // Says once that no tray host runs when neither a StatusNotifier watcher nor,
@@ -32,14 +36,5 @@ private:
 // tray_host_grace_seconds after the call: at login the panel often starts
 // after the programs the session starts. The icon shows whenever one appears.
 void report_missing_tray_host_later(std::function<bool()> other_host = {});
-
-// Something else the process's ending undoes with the tray icon, on "Quit",
-// an ending signal or a fatal failure, none of which unwinds the stack. One
-// hook; a later call replaces it.
-void also_undo_at_exit(void (*undo)() noexcept);
-
-// Removes the icon's file and its private directory; touches neither X nor
-// D-Bus, so it is safe when the display is gone.
-void remove_tray_icon_files() noexcept;
 
 }  // namespace tessivar::gtk

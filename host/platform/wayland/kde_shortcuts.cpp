@@ -3,6 +3,7 @@
 #include "dead_ends.hpp"
 #include "glib_handle.hpp"
 #include "host_config.hpp"
+#include "kde_config.hpp"
 #include "session_bus.hpp"
 
 namespace tessivar::wayland {
@@ -123,20 +124,19 @@ Result<void> KdeShortcuts::grab(uint32_t id, const Hotkey& hotkey) {
     const auto code = qt_key_code(hotkey);
     if (!code) return fail("KDE has no code for this key");
     const std::string action = action_name(id, hotkey);
-    auto registered = call("doRegister", g_variant_new("(@as)", action_id(action)), nullptr);
-    if (!registered) return std::unexpected(registered.error());
-    g_variant_unref(*registered);
+    GVariant* const registered = TRY(call("doRegister", g_variant_new("(@as)", action_id(action)), nullptr));
+    g_variant_unref(registered);
     for (const guint32 flags : {set_default, set_present}) {
-        auto keys = call("setShortcut", g_variant_new("(@as@aiu)", action_id(action), key_list(*code), flags), "(ai)");
-        if (!keys) return std::unexpected(keys.error());
+        GVariant* const keys =
+            TRY(call("setShortcut", g_variant_new("(@as@aiu)", action_id(action), key_list(*code), flags), "(ai)"));
         // The keys now: ours, the user's own from System Settings, or none
         // when another action holds ours.
         if (flags == set_present) {
-            GVariant* list = g_variant_get_child_value(*keys, 0);
+            GVariant* list = g_variant_get_child_value(keys, 0);
             if (g_variant_n_children(list) == 0) report_dead_end(DeadEnd::hotkey_held, hotkey);
             g_variant_unref(list);
         }
-        g_variant_unref(*keys);
+        g_variant_unref(keys);
     }
     actions_[id] = action;
     return {};

@@ -14,6 +14,7 @@
 #include "file_descriptor.hpp"
 #include "glib_handle.hpp"
 #include "host_config.hpp"
+#include "kde_config.hpp"
 #include "session_bus.hpp"
 #include "this_executable.hpp"
 
@@ -139,8 +140,7 @@ Result<FrameView> KwinScreenshot::capture(const Output& output) {
         picture.stride / 4 < picture.width)
         return fail("KWin sent a picture in an unknown pixel format (" + std::to_string(picture.format) + ")");
     pixels_.resize(size_t(picture.stride) * picture.height);
-    if (auto read = read_pixels(reading.get(), pixels_.data(), pixels_.size(), deadline); !read)
-        return std::unexpected(read.error());
+    TRY(read_pixels(reading.get(), pixels_.data(), pixels_.size(), deadline));
     if (red_first) swap_red_and_blue(pixels_.data(), picture.width, picture.height, picture.stride);
     return FrameView{pixels_.data(), picture.width, picture.height, picture.stride};
 }

@@ -66,24 +66,25 @@ uint32_t monitor_index_at(ScreenPoint point) {
 }
 
 Result<std::vector<DisplayDescription>> list_displays() {
-    auto monitors = enumerate_monitors();
-    if (!monitors) return std::unexpected(monitors.error());
+    const auto monitors = TRY(enumerate_monitors());
     std::vector<DisplayDescription> displays;
-    for (const MonitorRecord& record : *monitors) {
+    for (const MonitorRecord& record : monitors) {
         const RECT& r = record.info.rcMonitor;
         DisplayDescription display;
-        auto name = win32::utf8_from_wide(record.info.szDevice);
-        if (!name) return std::unexpected(name.error());
-        display.device_name = std::move(*name);
+        display.device_name = TRY(win32::utf8_from_wide(record.info.szDevice));
         display.width = static_cast<uint32_t>(r.right - r.left);
         display.height = static_cast<uint32_t>(r.bottom - r.top);
-        // The device mode holds the display's real width; the rectangle is
-        // scaled down while the process is not DPI aware.
+        // The device mode holds the display's real size; the rectangle is
+        // scaled down while the process is not DPI aware, each side rounded
+        // on its own.
         DEVMODEW mode{};
         mode.dmSize = sizeof mode;
-        if (display.width > 0 && EnumDisplaySettingsW(record.info.szDevice, ENUM_CURRENT_SETTINGS, &mode) &&
-            mode.dmPelsWidth > 0)
+        if (display.width > 0 && display.height > 0 &&
+            EnumDisplaySettingsW(record.info.szDevice, ENUM_CURRENT_SETTINGS, &mode) && mode.dmPelsWidth > 0 &&
+            mode.dmPelsHeight > 0) {
             display.scale_factor = static_cast<float>(mode.dmPelsWidth) / static_cast<float>(display.width);
+            display.height_scale_factor = static_cast<float>(mode.dmPelsHeight) / static_cast<float>(display.height);
+        }
         displays.push_back(std::move(display));
     }
     return displays;
@@ -94,10 +95,9 @@ Result<FrameView> grab_display_area(const DisplayDescription& display, int32_t x
     if (width <= 0 || height <= 0) return fail("empty capture rectangle");
     const win32::PerMonitorThreadScope device_pixels;
 
-    auto monitors = enumerate_monitors();
-    if (!monitors) return std::unexpected(monitors.error());
+    const auto monitors = TRY(enumerate_monitors());
     const MonitorRecord* found = nullptr;
-    for (const MonitorRecord& record : *monitors)
+    for (const MonitorRecord& record : monitors)
         if (win32::utf8_lossy(record.info.szDevice) == display.device_name) found = &record;
     if (!found) return fail("display " + display.device_name + " is no longer attached");
 

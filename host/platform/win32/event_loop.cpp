@@ -3,6 +3,7 @@
 #include <string>
 
 #include "errors.hpp"
+#include "log_file.hpp"
 #include "window_class.hpp"
 
 namespace tessivar::win32 {
@@ -15,6 +16,7 @@ constexpr wchar_t class_name[] = L"TessivarEvents";
 Result<std::unique_ptr<EventLoop>> EventLoop::create() {
     std::unique_ptr<EventLoop> loop(new EventLoop());
     loop->dpi_ = make_process_per_monitor_aware();
+    log_line((loop->dpi_.aware ? "DPI awareness: " : "not per-monitor DPI aware: ") + loop->dpi_.how);
 
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW window_class{};
@@ -22,8 +24,7 @@ Result<std::unique_ptr<EventLoop>> EventLoop::create() {
     window_class.lpfnWndProc = procedure;
     window_class.hInstance = instance;
     window_class.lpszClassName = class_name;
-    if (auto registered = register_window_class(window_class, "event window"); !registered)
-        return std::unexpected(registered.error());
+    TRY(register_window_class(window_class, "event window"));
     // A hidden top-level window rather than a message-only one: only
     // top-level windows hear the TaskbarCreated broadcast.
     HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, class_name, L"Tessivar events", WS_POPUP, 0, 0, 0, 0, nullptr,

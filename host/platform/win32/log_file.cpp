@@ -10,6 +10,7 @@
 #include "host_config.hpp"
 #include "notices.hpp"
 #include "text.hpp"
+#include "win32_config.hpp"
 
 namespace tessivar::win32 {
 namespace {
@@ -104,6 +105,6 @@ void log_line(std::string_view line) {
     if (WriteFile(log.file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) log.size += written;
 }
 
-void report_to_log_and_user() { on_notice(to_log_and_user); }
+void report_to_log_and_user() { add_notice_sink(to_log_and_user); }
 
 }  // namespace tessivar::win32

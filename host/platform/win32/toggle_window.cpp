@@ -25,8 +25,7 @@ Result<std::unique_ptr<ToggleWindow>> ToggleWindow::create(std::function<bool()>
     window_class.lpfnWndProc = procedure;
     window_class.hInstance = instance;
     window_class.lpszClassName = class_name;
-    if (auto registered = register_window_class(window_class, "toggle window"); !registered)
-        return std::unexpected(registered.error());
+    TRY(register_window_class(window_class, "toggle window"));
     // Message-only: no broadcast reaches it, and it is found only by its class.
     HWND window = CreateWindowExW(0, class_name, L"Tessivar toggle", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
                                   toggle.get());

@@ -2,11 +2,9 @@
 
 #include <shellapi.h>
 
-#include <algorithm>
 #include <utility>
 
 #include "errors.hpp"
-#include "fatal.hpp"
 #include "icon.hpp"
 #include "text.hpp"
 
@@ -14,10 +12,6 @@ namespace tessivar {
 namespace {
 
 constexpr UINT icon_id = 1;
-
-// Every icon on the tray, for platform::remove_tray_icons: the process may
-// end from anywhere, without unwinding to the owners.
-std::vector<HWND> added_icons;
 
 NOTIFYICONDATAW icon_data(HWND owner) {
     NOTIFYICONDATAW data{};
@@ -30,14 +24,9 @@ NOTIFYICONDATAW icon_data(HWND owner) {
 void remove_icon(HWND owner) {
     NOTIFYICONDATAW data = icon_data(owner);
     Shell_NotifyIconW(NIM_DELETE, &data);
-    std::erase(added_icons, owner);
 }
 
 }  // namespace
-
-void platform::remove_tray_icons() noexcept {
-    while (!added_icons.empty()) remove_icon(added_icons.back());
-}
 
 namespace win32 {
 
@@ -65,11 +54,11 @@ TrayIcon::TrayIcon(EventLoop& loop, TrayMenu menu, IconHandle icon, Handler hand
 
 Result<std::unique_ptr<TrayIcon>> TrayIcon::add(EventLoop& loop, TrayMenu menu, const IconImage& image,
                                                 std::wstring tooltip, Handler handler) {
-    auto icon = icon_from_image(image);
-    if (!icon) return std::unexpected(icon.error());
-    std::unique_ptr<TrayIcon> tray(new TrayIcon(loop, std::move(menu), std::move(*icon), std::move(handler)));
-    if (auto shown = tray->show(tooltip); !shown) return std::unexpected(shown.error());
+    IconHandle icon = TRY(icon_from_image(image));
+    std::unique_ptr<TrayIcon> tray(new TrayIcon(loop, std::move(menu), std::move(icon), std::move(handler)));
+    TRY(tray->show(tooltip));
     tray->tooltip_ = std::move(tooltip);
+    tray->off_the_tray_ = undo_at_exit([owner = loop.window()] { remove_icon(owner); }, UndoNeeds::display);
     TrayIcon* self = tray.get();
     loop.on_tray_message([self](WPARAM, LPARAM lparam) { self->on_message(lparam); });
     loop.on_taskbar_created([self] { (void)self->show(self->tooltip_); });
@@ -79,7 +68,7 @@ Result<std::unique_ptr<TrayIcon>> TrayIcon::add(EventLoop& loop, TrayMenu menu, 
 TrayIcon::~TrayIcon() {
     loop_.on_tray_message(nullptr);
     loop_.on_taskbar_created(nullptr);
-    remove_icon(loop_.window());
+    off_the_tray_ = {};
 }
 
 Result<void> TrayIcon::show(const std::wstring& tooltip) {
@@ -89,9 +78,6 @@ Result<void> TrayIcon::show(const std::wstring& tooltip) {
     data.hIcon = icon_.get();
     tooltip.copy(data.szTip, std::size(data.szTip) - 1);
     if (!Shell_NotifyIconW(NIM_ADD, &data)) return fail("Shell_NotifyIconW(NIM_ADD) failed: the tray icon was refused");
-    if (std::ranges::find(added_icons, loop_.window()) == added_icons.end()) added_icons.push_back(loop_.window());
-    // A fatal ending takes the icon off too, rather than leave a dead one.
-    on_fatal([]() noexcept { platform::remove_tray_icons(); });
     return {};
 }
 

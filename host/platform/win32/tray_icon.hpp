@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "event_loop.hpp"
+#include "exit_path.hpp"
 #include "handles.hpp"
 #include "icons.hpp"
 #include "result.hpp"
@@ -57,6 +58,8 @@ private:
     IconHandle icon_;
     Handler handler_;
     std::wstring tooltip_;
+    // Every ending takes the icon off, rather than leave a dead one.
+    ExitUndo off_the_tray_;
 };
 
 }  // namespace tessivar::win32

@@ -9,8 +9,10 @@
 
 #include "app_folder.hpp"
 #include "asset_server.hpp"
+#include "browser_exit.hpp"
 #include "errors.hpp"
 #include "log_file.hpp"
+#include "message_pump.hpp"
 #include "page_event.hpp"
 #include "shell_startup.hpp"
 #include "webview2_page.hpp"
@@ -48,8 +50,8 @@ public:
 
     // Environment, controller and page, in the window; the bridge's events go to this page.
     Result<void> build() {
-        auto parts = start_webview2(runtime_, folder_, window_.handle());
-        if (!parts) return std::unexpected(parts.error());
+        WebView2Parts parts = TRY(start_webview2(runtime_, folder_, window_.handle()));
+        exit_ = TRY(BrowserExit::watch(parts.environment));
         const WebOrigins& origins = config_.origins;
         PageService service{
             .page_origin = origins.page_origin,
@@ -59,14 +61,16 @@ public:
             .serve_local_file = [&origins](std::string_view url) { return serve_local_file(url, origins); },
             .handle_request = [this](std::string_view origin,
                                      std::string_view request) { return bridge_.handle(origin, request); },
-            .page_spoke = [this] { unresponsive_ = false; },
+            .page_spoke = [this] { unresponsive_reports_ = 0; },
             .process_failed = [this](wv2::ProcessFailedKind kind) { on_process_failed(kind); },
         };
-        auto page = WebView2Page::attach(std::move(*parts), window_.handle(), std::move(service));
-        if (!page) return std::unexpected(page.error());
-        page_ = std::move(*page);
+        page_ = TRY(WebView2Page::attach(std::move(parts), window_.handle(), std::move(service)));
+        // Every event is a hotkey press (or a toggle request, which is one):
+        // the page works at once, so it is woken before it hears of it.
         bridge_.connect_page([this](std::string_view name, const nlohmann::json& payload) {
-            if (page_) page_->post(page_event_json(name, payload));
+            if (!page_) return;
+            page_->wake();
+            page_->post(page_event_json(name, payload));
         });
         return {};
     }
@@ -95,17 +99,10 @@ private:
 
     void on_process_failed(wv2::ProcessFailedKind kind) {
         using Kind = wv2::ProcessFailedKind;
+        if (kind == Kind::render_process_unresponsive) return on_unresponsive();
         log_line(std::string("the web view's ") + process_name(kind));
         switch (kind) {
             case Kind::render_process_exited:
-                lost(process_name(kind));
-                page_->reload();
-                return;
-            case Kind::render_process_unresponsive:
-                // Said again every few seconds while it stays hung: one
-                // reload per episode, which ends when the page speaks again.
-                if (unresponsive_) return;
-                unresponsive_ = true;
                 lost(process_name(kind));
                 page_->reload();
                 return;
@@ -119,6 +116,35 @@ private:
         }
     }
 
+    // Said again every few seconds while the renderer stays hung; a busy
+    // machine says it once or twice. The page is reloaded only when the
+    // reports go on; an episode ends when the page speaks again.
+    void on_unresponsive() {
+        const ULONGLONG now = GetTickCount64();
+        if (unresponsive_reports_ > 0 && now - last_unresponsive_ > unresponsive_report_gap_ms)
+            unresponsive_reports_ = 0;
+        last_unresponsive_ = now;
+        ++unresponsive_reports_;
+        const bool reload = unresponsive_reports_ >= unresponsive_reports_before_reload;
+        log_line("the web view's render process stopped responding (report " + std::to_string(unresponsive_reports_) +
+                 (reload ? "): loading the page again"
+                         : " of " + std::to_string(unresponsive_reports_before_reload) + " before a reload)"));
+        if (!reload) return;
+        unresponsive_reports_ = 0;
+        lost(process_name(wv2::ProcessFailedKind::render_process_unresponsive));
+        page_->reload();
+    }
+
+    // The old browser's processes may still hold the engine's folder: the
+    // new environment waits for the runtime's word that they are gone, or
+    // for a deadline, after which creation's retries take over.
+    void wait_for_browser_exit() {
+        if (pump_until([this] { return exit_->happened(); }, browser_exit_wait_ms) == Waited::timed_out)
+            log_line("no word of the old browser processes' exit within " + std::to_string(browser_exit_wait_ms) +
+                     " ms: building the web view anyway");
+        exit_.reset();
+    }
+
     void rebuild() {
         const ULONGLONG now = GetTickCount64();
         while (!rebuilds_.empty() && now - rebuilds_.front() > browser_rebuild_span_ms) rebuilds_.pop_front();
@@ -126,9 +152,12 @@ private:
             shell_failed(Error{"the WebView2 browser process exited " + std::to_string(browser_rebuild_limit + 1) +
                                " times within " + std::to_string(browser_rebuild_span_ms / 1000) + " seconds"});
         rebuilds_.push_back(now);
-        // What the old page registered goes before anything can reach it.
-        lost("browser process exited");
+        // The dead web view is closed first, so that hiding the lens does not
+        // call into it; what the old page registered goes before anything
+        // can reach it.
         page_.reset();
+        lost("browser process exited");
+        wait_for_browser_exit();
         if (auto built = build(); !built) shell_failed(built.error());
         log_line("the web view was built again");
     }
@@ -138,9 +167,11 @@ private:
     Bridge& bridge_;
     WebView2Runtime runtime_;
     std::wstring folder_;
+    std::unique_ptr<BrowserExit> exit_;  // before page_: it outlives the page it watches
     std::unique_ptr<WebView2Page> page_;
     std::function<void(std::string_view)> page_lost_;
-    bool unresponsive_ = false;
+    int unresponsive_reports_ = 0;
+    ULONGLONG last_unresponsive_ = 0;
     std::deque<ULONGLONG> rebuilds_;
 };
 
@@ -150,13 +181,11 @@ Result<std::unique_ptr<WebView>> create_web_view(LensWindow& window, const HostC
     // WebView2's objects live in a single-threaded apartment: this thread's.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     if (FAILED(com)) return std::unexpected(hresult_error("CoInitializeEx", com));
-    auto runtime = WebView2Runtime::find();
-    if (!runtime) return std::unexpected(runtime.error());
-    log_line("WebView2 runtime: " + runtime->description());
-    auto folder = app_folder(config.identifier);
-    if (!folder) return std::unexpected(folder.error());
-    auto view = std::make_unique<WebView2View>(window, config, bridge, std::move(*runtime), std::move(*folder));
-    if (auto built = view->build(); !built) return std::unexpected(built.error());
+    WebView2Runtime runtime = TRY(WebView2Runtime::find());
+    log_line("WebView2 runtime: " + runtime.description());
+    std::wstring folder = TRY(app_folder(config.identifier));
+    auto view = std::make_unique<WebView2View>(window, config, bridge, std::move(runtime), std::move(folder));
+    TRY(view->build());
     return view;
 }
 

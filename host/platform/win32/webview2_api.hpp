@@ -55,6 +55,7 @@ enum class ProcessFailedKind : int32_t {
     sandbox_helper_process_exited = 5,
     gpu_process_exited = 6,
 };
+enum class BrowserProcessExitKind : int32_t { normal = 0, failed = 1 };
 
 // clang-format off
 #define TESSIVAR_WV2_ENVIRONMENT_COMPLETED(USED, SKIP) \
@@ -64,12 +65,25 @@ enum class ProcessFailedKind : int32_t {
     USED(CreateWebResourceResponse, IStream* content, int status, LPCWSTR reason, LPCWSTR headers, \
          ICoreWebView2WebResourceResponse** response) \
     USED(get_BrowserVersionString, LPWSTR* version)
+#define TESSIVAR_WV2_ENVIRONMENT5(USED, SKIP) TESSIVAR_WV2_ENVIRONMENT(USED, SKIP) \
+    SKIP(add_NewBrowserVersionAvailable) SKIP(remove_NewBrowserVersionAvailable) SKIP(CreateWebResourceRequest) \
+    SKIP(CreateCoreWebView2CompositionController) SKIP(CreateCoreWebView2PointerInfo) \
+    SKIP(GetAutomationProviderForWindow) \
+    USED(add_BrowserProcessExited, ICoreWebView2BrowserProcessExitedEventHandler* handler, \
+         EventRegistrationToken* token) \
+    USED(remove_BrowserProcessExited, EventRegistrationToken token)
+#define TESSIVAR_WV2_BROWSER_PROCESS_EXITED(USED, SKIP) \
+    USED(Invoke, ICoreWebView2Environment* sender, ICoreWebView2BrowserProcessExitedEventArgs* args)
+#define TESSIVAR_WV2_BROWSER_PROCESS_EXITED_ARGS(USED, SKIP) \
+    USED(get_BrowserProcessExitKind, BrowserProcessExitKind* kind)
 #define TESSIVAR_WV2_ENVIRONMENT_OPTIONS(USED, SKIP) \
     USED(get_AdditionalBrowserArguments, LPWSTR* value) USED(put_AdditionalBrowserArguments, LPCWSTR value) \
     USED(get_Language, LPWSTR* value) USED(put_Language, LPCWSTR value) \
     USED(get_TargetCompatibleBrowserVersion, LPWSTR* value) USED(put_TargetCompatibleBrowserVersion, LPCWSTR value) \
     USED(get_AllowSingleSignOnUsingOSPrimaryAccount, BOOL* allow) \
     USED(put_AllowSingleSignOnUsingOSPrimaryAccount, BOOL allow)
+#define TESSIVAR_WV2_ENVIRONMENT_OPTIONS5(USED, SKIP) \
+    USED(get_EnableTrackingPrevention, BOOL* value) USED(put_EnableTrackingPrevention, BOOL value)
 #define TESSIVAR_WV2_CONTROLLER_COMPLETED(USED, SKIP) \
     USED(Invoke, HRESULT result, ICoreWebView2Controller* controller)
 #define TESSIVAR_WV2_CONTROLLER(USED, SKIP) \
@@ -155,7 +169,11 @@ enum class ProcessFailedKind : int32_t {
 #define TESSIVAR_WV2_INTERFACES(X) \
     X(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, "4E8A3389-C9D8-4BD2-B6B5-124FEE6CC14D", TESSIVAR_WV2_ENVIRONMENT_COMPLETED) \
     X(ICoreWebView2Environment, "B96D755E-0319-4E92-A296-23436F46A1FC", TESSIVAR_WV2_ENVIRONMENT) \
+    X(ICoreWebView2Environment5, "319E423D-E0D7-4B8D-9254-AE9475DE9B17", TESSIVAR_WV2_ENVIRONMENT5) \
+    X(ICoreWebView2BrowserProcessExitedEventHandler, "FA504257-A216-4911-A860-FE8825712861", TESSIVAR_WV2_BROWSER_PROCESS_EXITED) \
+    X(ICoreWebView2BrowserProcessExitedEventArgs, "1F00663F-AF8C-4782-9CDD-DD01C52E34CB", TESSIVAR_WV2_BROWSER_PROCESS_EXITED_ARGS) \
     X(ICoreWebView2EnvironmentOptions, "2FDE08A8-1E9A-4766-8C05-95A9CEB9D1C5", TESSIVAR_WV2_ENVIRONMENT_OPTIONS) \
+    X(ICoreWebView2EnvironmentOptions5, "0AE35D64-C47F-4464-814E-259C345D1501", TESSIVAR_WV2_ENVIRONMENT_OPTIONS5) \
     X(ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, "6C4819F3-C9B7-4260-8127-C9F5BDE7F68C", TESSIVAR_WV2_CONTROLLER_COMPLETED) \
     X(ICoreWebView2Controller, "4D00C0D1-9434-4EB6-8078-8697A560334F", TESSIVAR_WV2_CONTROLLER) \
     X(ICoreWebView2Controller2, "C979903E-D4CA-4228-92EB-47EE3FA96EAB", TESSIVAR_WV2_CONTROLLER2) \

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cwchar>
+#include <optional>
 
 #include "host_config.hpp"
 #include "text.hpp"
@@ -10,21 +11,25 @@ namespace tessivar::win32 {
 namespace {
 
 constexpr wchar_t user_arguments_variable[] = L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS";
-// The runtime refuses to start for a program that needs a newer one than it
-// is; this program's declarations go back to the first stable release.
-constexpr wchar_t oldest_compatible_runtime[] = L"86.0.616.0";
 
 using Options = wv2::ICoreWebView2EnvironmentOptions;
+using Options5 = wv2::ICoreWebView2EnvironmentOptions5;
+// A string option: unset is null, as Microsoft's own options object gives it.
+using Text = std::optional<std::wstring>;
 
 // Out-strings belong to the caller, who frees them with CoTaskMemFree.
-HRESULT copy_out(const std::wstring& text, LPWSTR* out) {
+HRESULT copy_out(const Text& text, LPWSTR* out) {
     if (!out) return E_POINTER;
-    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    *out = nullptr;
+    if (!text) return S_OK;
+    const size_t bytes = (text->size() + 1) * sizeof(wchar_t);
     *out = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
     if (!*out) return E_OUTOFMEMORY;
-    std::wmemcpy(*out, text.c_str(), text.size() + 1);
+    std::wmemcpy(*out, text->c_str(), text->size() + 1);
     return S_OK;
 }
+
+Text copy_in(LPCWSTR value) { return value ? Text(value) : std::nullopt; }
 
 class EnvironmentOptions {
 public:
@@ -32,45 +37,61 @@ public:
     Options* com() { return &part_.com; }
 
 private:
-    using Part = Implemented<Options, EnvironmentOptions>;
-    static_assert(std::is_standard_layout_v<Part>);
-    static EnvironmentOptions* from(Options* self) { return Part::owner_of(self); }
-
-    static HRESULT STDMETHODCALLTYPE query(Options* self, REFIID id, void** out) {
-        if (!out) return E_POINTER;
-        if (IsEqualGUID(id, wv2::IID_ICoreWebView2EnvironmentOptions) || IsEqualGUID(id, detail::iunknown_id)) {
-            add_ref(self);
-            *out = self;
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+    template <class Interface>
+    using Part = Implemented<Interface, EnvironmentOptions>;
+    static_assert(std::is_standard_layout_v<Part<Options>> && std::is_standard_layout_v<Part<Options5>>);
+    template <class Interface>
+    static EnvironmentOptions* from(Interface* self) {
+        return Part<Interface>::owner_of(self);
     }
-    static ULONG STDMETHODCALLTYPE add_ref(Options* self) { return ++from(self)->references_; }
-    static ULONG STDMETHODCALLTYPE release(Options* self) {
-        const ULONG left = --from(self)->references_;
-        if (left == 0) delete from(self);
+
+    // One object behind both interfaces: the first is its identity.
+    HRESULT answer(REFIID id, void** out) {
+        if (!out) return E_POINTER;
+        void* found = nullptr;
+        if (IsEqualGUID(id, wv2::IID_ICoreWebView2EnvironmentOptions) || IsEqualGUID(id, detail::iunknown_id))
+            found = &part_.com;
+        else if (IsEqualGUID(id, wv2::IID_ICoreWebView2EnvironmentOptions5))
+            found = &part5_.com;
+        *out = found;
+        if (!found) return E_NOINTERFACE;
+        ++references_;
+        return S_OK;
+    }
+    template <class Interface>
+    static HRESULT STDMETHODCALLTYPE query(Interface* self, REFIID id, void** out) {
+        return from(self)->answer(id, out);
+    }
+    template <class Interface>
+    static ULONG STDMETHODCALLTYPE add_ref(Interface* self) {
+        return ++from(self)->references_;
+    }
+    template <class Interface>
+    static ULONG STDMETHODCALLTYPE release(Interface* self) {
+        EnvironmentOptions* owner = from(self);
+        const ULONG left = --owner->references_;
+        if (left == 0) delete owner;
         return left;
     }
     static HRESULT STDMETHODCALLTYPE get_arguments(Options* self, LPWSTR* out) {
         return copy_out(from(self)->arguments_, out);
     }
     static HRESULT STDMETHODCALLTYPE put_arguments(Options* self, LPCWSTR value) {
-        from(self)->arguments_ = value ? value : L"";
+        from(self)->arguments_ = copy_in(value);
         return S_OK;
     }
     static HRESULT STDMETHODCALLTYPE get_language(Options* self, LPWSTR* out) {
         return copy_out(from(self)->language_, out);
     }
     static HRESULT STDMETHODCALLTYPE put_language(Options* self, LPCWSTR value) {
-        from(self)->language_ = value ? value : L"";
+        from(self)->language_ = copy_in(value);
         return S_OK;
     }
     static HRESULT STDMETHODCALLTYPE get_target(Options* self, LPWSTR* out) {
         return copy_out(from(self)->target_, out);
     }
     static HRESULT STDMETHODCALLTYPE put_target(Options* self, LPCWSTR value) {
-        from(self)->target_ = value ? value : L"";
+        from(self)->target_ = copy_in(value);
         return S_OK;
     }
     static HRESULT STDMETHODCALLTYPE get_single_sign_on(Options* self, BOOL* allow) {
@@ -83,21 +104,39 @@ private:
         return S_OK;
     }
 
+    static HRESULT STDMETHODCALLTYPE get_tracking_prevention(Options5* self, BOOL* on) {
+        if (!on) return E_POINTER;
+        *on = from(self)->tracking_prevention_;
+        return S_OK;
+    }
+    static HRESULT STDMETHODCALLTYPE put_tracking_prevention(Options5* self, BOOL on) {
+        from(self)->tracking_prevention_ = on;
+        return S_OK;
+    }
+
     static constexpr wv2::ICoreWebView2EnvironmentOptionsVtbl table{
-        query,        add_ref,    release,    get_arguments,      put_arguments,     get_language,
-        put_language, get_target, put_target, get_single_sign_on, put_single_sign_on};
-    Part part_{{&table}, this};
+        query<Options>, add_ref<Options>, release<Options>, get_arguments,      put_arguments,     get_language,
+        put_language,   get_target,       put_target,       get_single_sign_on, put_single_sign_on};
+    static constexpr wv2::ICoreWebView2EnvironmentOptions5Vtbl table5{
+        query<Options5>, add_ref<Options5>, release<Options5>, get_tracking_prevention, put_tracking_prevention};
+    Part<Options> part_{{&table}, this};
+    Part<Options5> part5_{{&table5}, this};
     std::atomic<ULONG> references_{1};
-    std::wstring arguments_;
-    std::wstring language_;  // empty: the system's
-    std::wstring target_ = oldest_compatible_runtime;
+    Text arguments_;
+    Text language_;  // the system's
+    // The oldest runtime that has every interface the glue relies on.
+    Text target_ = wide_from_utf8(webview2_oldest_runtime);
     BOOL single_sign_on_ = FALSE;
+    // The page shows only its own content: there is no tracker to stop, and
+    // without the feature the runtime skips the code that looks for them.
+    BOOL tracking_prevention_ = FALSE;
 };
 
 }  // namespace
 
-std::wstring browser_arguments() {
+std::wstring browser_arguments(UserArguments user) {
     std::wstring arguments = wide_from_utf8(chromium_browser_arguments);
+    if (user == UserArguments::added_by_the_runtime) return arguments;
     const DWORD size = GetEnvironmentVariableW(user_arguments_variable, nullptr, 0);
     if (size > 1) {
         std::wstring user(size, L'\0');

@@ -1,7 +1,9 @@
 #pragma once
 // The options the program gives the runtime when it creates the environment:
 // the browser's additional command-line switches (the program's own, then a
-// user's WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS), nothing else changed.
+// user's WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS, once) and the oldest runtime
+// the program works with; the language is left unset (null); tracking
+// prevention is off.
 #include <string>
 
 #include "com.hpp"
@@ -9,8 +11,13 @@
 
 namespace tessivar::win32 {
 
-// The switches: the program's, then the user's variable when it is set.
-std::wstring browser_arguments();
+// Who appends WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS to the options' switches:
+// Microsoft's loader does it itself; the runtime's own entry point does not.
+enum class UserArguments { added_here, added_by_the_runtime };
+
+// The switches: the program's, then (when added here) the user's variable
+// when it is set.
+std::wstring browser_arguments(UserArguments user);
 
 // A new options object holding `arguments`; the runtime reads it during the
 // creation call and may keep it by reference count.

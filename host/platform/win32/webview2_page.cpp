@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "errors.hpp"
+#include "log_file.hpp"
 #include "message_envelope.hpp"
 #include "notices.hpp"
 #include "text.hpp"
@@ -23,6 +24,22 @@ std::string take_string(LPWSTR text) {
 Result<void> checked(HRESULT result, std::string_view call) {
     if (FAILED(result)) return std::unexpected(hresult_error(call, result));
     return {};
+}
+
+// For calls whose failure the page outlives: one log line, nothing more.
+void logged(HRESULT result, std::string_view call) {
+    if (FAILED(result)) log_line(hresult_error(call, result).description);
+}
+
+// Registers a handler made from `function` with one of the web view's add_
+// calls. The handlers stay for the web view's life, so their tokens are not kept.
+template <class Handler, class Function>
+Result<void> listen(wv2::ICoreWebView2* web_view,
+                    HRESULT(STDMETHODCALLTYPE* add)(wv2::ICoreWebView2*, Handler*, wv2::EventRegistrationToken*),
+                    std::string_view call, Function function) {
+    const auto handler = make_callback<Handler>(std::move(function));
+    wv2::EventRegistrationToken token{};
+    return checked(add(web_view, handler.get(), &token), call);
 }
 
 // Every status the core answers with, and the glue's own 500.
@@ -98,7 +115,7 @@ ComPtr<wv2::ICoreWebView2WebResourceResponse> response_for(wv2::ICoreWebView2Env
 
 Result<void> contain(wv2::ICoreWebView2* web_view) {
     ComPtr<wv2::ICoreWebView2Settings> settings;
-    if (auto got = checked(web_view->lpVtbl->get_Settings(web_view, settings.put()), "get_Settings"); !got) return got;
+    TRY(checked(web_view->lpVtbl->get_Settings(web_view, settings.put()), "get_Settings"));
     auto* s = settings.get();
     const auto& v = *s->lpVtbl;
     for (auto [put, on, name] : {std::tuple{v.put_IsScriptEnabled, TRUE, "IsScriptEnabled"},
@@ -110,14 +127,24 @@ Result<void> contain(wv2::ICoreWebView2* web_view) {
                                  {v.put_AreHostObjectsAllowed, FALSE, "AreHostObjectsAllowed"},
                                  {v.put_IsZoomControlEnabled, FALSE, "IsZoomControlEnabled"},
                                  {v.put_IsBuiltInErrorPageEnabled, FALSE, "IsBuiltInErrorPageEnabled"}})
-        if (auto done = checked(put(s, on), std::string("put_") + name); !done) return done;
+        TRY(checked(put(s, on), std::string("put_") + name));
     // Newer settings, where the runtime has them: reload keys would reload the
     // page, pinch and swipe would zoom or navigate it.
     if (auto s3 = settings.query<wv2::ICoreWebView2Settings3>())
-        s3->put_AreBrowserAcceleratorKeysEnabled(s3.get(), FALSE);
-    if (auto s5 = settings.query<wv2::ICoreWebView2Settings5>()) s5->put_IsPinchZoomEnabled(s5.get(), FALSE);
-    if (auto s6 = settings.query<wv2::ICoreWebView2Settings6>()) s6->put_IsSwipeNavigationEnabled(s6.get(), FALSE);
+        logged(s3->put_AreBrowserAcceleratorKeysEnabled(s3.get(), FALSE), "put_AreBrowserAcceleratorKeysEnabled");
+    if (auto s5 = settings.query<wv2::ICoreWebView2Settings5>())
+        logged(s5->put_IsPinchZoomEnabled(s5.get(), FALSE), "put_IsPinchZoomEnabled");
+    if (auto s6 = settings.query<wv2::ICoreWebView2Settings6>())
+        logged(s6->put_IsSwipeNavigationEnabled(s6.get(), FALSE), "put_IsSwipeNavigationEnabled");
     return {};
+}
+
+// No background of its own: the window shows through where the page paints nothing.
+Result<void> see_through(const ComPtr<wv2::ICoreWebView2Controller>& controller) {
+    const auto controller2 = controller.query<wv2::ICoreWebView2Controller2>();
+    if (!controller2) return fail("the WebView2 Runtime is too old: it cannot draw a transparent background");
+    return checked(controller2->put_DefaultBackgroundColor(controller2.get(), wv2::Color{0, 0, 0, 0}),
+                   "put_DefaultBackgroundColor");
 }
 
 }  // namespace
@@ -127,56 +154,63 @@ Result<std::unique_ptr<WebView2Page>> WebView2Page::attach(WebView2Parts parts, 
     page->parts_ = std::move(parts);
     page->window_ = window;
     page->service_ = std::make_shared<const PageService>(std::move(service));
-    auto service_ptr = page->service_;
     auto* web_view = page->parts_.web_view.get();
-    const auto& api = *web_view->lpVtbl;
 
-    if (auto done = contain(web_view); !done) return std::unexpected(done.error());
+    TRY(contain(web_view));
+    TRY(see_through(page->parts_.controller));
+    TRY(page->answer_requests());
+    TRY(page->take_messages());
+    TRY(page->keep_on_origin());
+    TRY(page->open_no_windows());
+    TRY(page->report_failures());
 
-    // No background of its own: the window shows through where the page paints nothing.
-    auto controller2 = page->parts_.controller.query<wv2::ICoreWebView2Controller2>();
-    if (!controller2) return fail("the WebView2 Runtime is too old: it cannot draw a transparent background");
-    if (auto done = checked(controller2->put_DefaultBackgroundColor(controller2.get(), wv2::Color{0, 0, 0, 0}),
-                            "put_DefaultBackgroundColor");
-        !done)
-        return std::unexpected(done.error());
+    page->fit_to_window();
+    // Hidden, the browser neither paints nor keeps what it painted: it shows
+    // with the window, not before. A web view built while the lens is hidden
+    // starts at the LOW memory target, as the lens it replaces had.
+    auto* controller = page->parts_.controller.get();
+    const bool visible = IsWindowVisible(window) != FALSE;
+    TRY(checked(controller->lpVtbl->put_IsVisible(controller, visible ? TRUE : FALSE), "put_IsVisible"));
+    page->set_memory_target(visible ? wv2::MemoryUsageTargetLevel::normal : wv2::MemoryUsageTargetLevel::low);
+    const std::wstring entry = wide_from_utf8(page->service_->entry_url);
+    TRY(checked(web_view->lpVtbl->Navigate(web_view, entry.c_str()), "Navigate"));
+    return page;
+}
 
-    // Every request to either origin is answered here: one left unanswered
-    // would go on to the network, to whatever listens on the loopback.
-    auto* environment = page->parts_.environment.get();
-    auto on_request = make_callback<wv2::ICoreWebView2WebResourceRequestedEventHandler>(
-        [service_ptr, environment](wv2::ICoreWebView2*, wv2::ICoreWebView2WebResourceRequestedEventArgs* args) {
-            auto response = response_for(environment, core_answer(args, *service_ptr));
-            if (!response) response = response_for(environment, glue_failure());
-            if (!response) return E_OUTOFMEMORY;
-            return args->lpVtbl->put_Response(args, response.get());
-        });
-    for (std::string_view origin : {page->service_->page_origin, page->service_->local_file_origin}) {
+// Every request to either origin is answered here: one left unanswered would
+// go on to the network, to whatever listens on the loopback.
+Result<void> WebView2Page::answer_requests() {
+    auto* web_view = parts_.web_view.get();
+    for (std::string_view origin : {service_->page_origin, service_->local_file_origin}) {
         const std::wstring filter = wide_from_utf8(std::string(origin) + "/*");
-        if (auto done =
-                checked(api.AddWebResourceRequestedFilter(web_view, filter.c_str(), wv2::WebResourceContext::all),
-                        "AddWebResourceRequestedFilter");
-            !done)
-            return std::unexpected(done.error());
+        TRY(checked(
+            web_view->lpVtbl->AddWebResourceRequestedFilter(web_view, filter.c_str(), wv2::WebResourceContext::all),
+            "AddWebResourceRequestedFilter"));
     }
-    wv2::EventRegistrationToken token{};
-    if (auto done =
-            checked(api.add_WebResourceRequested(web_view, on_request.get(), &token), "add_WebResourceRequested");
-        !done)
-        return std::unexpected(done.error());
+    return listen(web_view, web_view->lpVtbl->add_WebResourceRequested, "add_WebResourceRequested",
+                  [service = service_, environment = parts_.environment](
+                      wv2::ICoreWebView2*, wv2::ICoreWebView2WebResourceRequestedEventArgs* args) {
+                      auto response = response_for(environment.get(), core_answer(args, *service));
+                      if (!response) response = response_for(environment.get(), glue_failure());
+                      if (!response) return E_OUTOFMEMORY;
+                      return args->lpVtbl->put_Response(args, response.get());
+                  });
+}
 
-    // The sender's origin is the URI of the document that posted the message.
-    auto on_message = make_callback<wv2::ICoreWebView2WebMessageReceivedEventHandler>(
-        [service_ptr](wv2::ICoreWebView2* sender, wv2::ICoreWebView2WebMessageReceivedEventArgs* args) {
+// The sender's origin is the URI of the document that posted the message.
+Result<void> WebView2Page::take_messages() {
+    auto* web_view = parts_.web_view.get();
+    return listen(
+        web_view, web_view->lpVtbl->add_WebMessageReceived, "add_WebMessageReceived",
+        [service = service_](wv2::ICoreWebView2* sender, wv2::ICoreWebView2WebMessageReceivedEventArgs* args) {
             LPWSTR source = nullptr;
-            LPWSTR json = nullptr;
-            if (FAILED(args->lpVtbl->get_Source(args, &source))) return E_FAIL;
+            if (const HRESULT got = args->lpVtbl->get_Source(args, &source); FAILED(got)) return got;
             const std::string origin(origin_of(take_string(source)));
-            if (FAILED(args->lpVtbl->get_WebMessageAsJson(args, &json))) return E_FAIL;
-            const auto reply = answer_enveloped(take_string(json), [&](std::string_view request) {
-                return service_ptr->handle_request(origin, request);
-            });
-            if (service_ptr->page_spoke) service_ptr->page_spoke();
+            LPWSTR json = nullptr;
+            if (const HRESULT got = args->lpVtbl->get_WebMessageAsJson(args, &json); FAILED(got)) return got;
+            const auto reply = answer_enveloped(
+                take_string(json), [&](std::string_view request) { return service->handle_request(origin, request); });
+            if (service->page_spoke) service->page_spoke();
             if (!reply) {
                 notice(reply.error().description);
                 return S_OK;
@@ -184,85 +218,81 @@ Result<std::unique_ptr<WebView2Page>> WebView2Page::attach(WebView2Parts parts, 
             const std::wstring text = wide_from_utf8(*reply);
             return sender->lpVtbl->PostWebMessageAsJson(sender, text.c_str());
         });
-    if (auto done = checked(api.add_WebMessageReceived(web_view, on_message.get(), &token), "add_WebMessageReceived");
-        !done)
-        return std::unexpected(done.error());
+}
 
-    // The page never leaves its origin, and opens no windows.
-    auto on_navigation = make_callback<wv2::ICoreWebView2NavigationStartingEventHandler>(
-        [service_ptr](wv2::ICoreWebView2*, wv2::ICoreWebView2NavigationStartingEventArgs* args) {
-            LPWSTR uri = nullptr;
-            if (FAILED(args->lpVtbl->get_Uri(args, &uri))) return E_FAIL;
-            if (!url_path_of(take_string(uri), service_ptr->page_origin)) args->lpVtbl->put_Cancel(args, TRUE);
-            return S_OK;
-        });
-    if (auto done =
-            checked(api.add_NavigationStarting(web_view, on_navigation.get(), &token), "add_NavigationStarting");
-        !done)
-        return std::unexpected(done.error());
-    auto on_new_window = make_callback<wv2::ICoreWebView2NewWindowRequestedEventHandler>(
-        [](wv2::ICoreWebView2*, wv2::ICoreWebView2NewWindowRequestedEventArgs* args) {
-            return args->lpVtbl->put_Handled(args, TRUE);  // handled, with no window given: none opens
-        });
-    if (auto done =
-            checked(api.add_NewWindowRequested(web_view, on_new_window.get(), &token), "add_NewWindowRequested");
-        !done)
-        return std::unexpected(done.error());
+// The page never leaves its origin.
+Result<void> WebView2Page::keep_on_origin() {
+    auto* web_view = parts_.web_view.get();
+    return listen(web_view, web_view->lpVtbl->add_NavigationStarting, "add_NavigationStarting",
+                  [service = service_](wv2::ICoreWebView2*, wv2::ICoreWebView2NavigationStartingEventArgs* args) {
+                      LPWSTR uri = nullptr;
+                      if (const HRESULT got = args->lpVtbl->get_Uri(args, &uri); FAILED(got)) return got;
+                      if (url_path_of(take_string(uri), service->page_origin)) return S_OK;
+                      return args->lpVtbl->put_Cancel(args, TRUE);
+                  });
+}
 
-    // What a failed process means for the page is the shell's to decide.
-    auto on_failure = make_callback<wv2::ICoreWebView2ProcessFailedEventHandler>(
-        [service_ptr](wv2::ICoreWebView2*, wv2::ICoreWebView2ProcessFailedEventArgs* args) {
-            wv2::ProcessFailedKind kind{};
-            if (FAILED(args->lpVtbl->get_ProcessFailedKind(args, &kind))) return E_FAIL;
-            if (service_ptr->process_failed) service_ptr->process_failed(kind);
-            return S_OK;
-        });
-    if (auto done = checked(api.add_ProcessFailed(web_view, on_failure.get(), &token), "add_ProcessFailed"); !done)
-        return std::unexpected(done.error());
+// Handled, with no window given: none opens.
+Result<void> WebView2Page::open_no_windows() {
+    auto* web_view = parts_.web_view.get();
+    return listen(web_view, web_view->lpVtbl->add_NewWindowRequested, "add_NewWindowRequested",
+                  [](wv2::ICoreWebView2*, wv2::ICoreWebView2NewWindowRequestedEventArgs* args) {
+                      return args->lpVtbl->put_Handled(args, TRUE);
+                  });
+}
 
-    page->fit_to_window();
-    // Hidden, the browser neither paints nor keeps what it painted: it shows
-    // with the window, not before.
-    auto* controller = page->parts_.controller.get();
-    if (auto done = checked(controller->lpVtbl->put_IsVisible(controller, IsWindowVisible(window)), "put_IsVisible");
-        !done)
-        return std::unexpected(done.error());
-    const std::wstring entry = wide_from_utf8(page->service_->entry_url);
-    if (auto done = checked(api.Navigate(web_view, entry.c_str()), "Navigate"); !done)
-        return std::unexpected(done.error());
-    return page;
+// What a failed process means for the page is the shell's to decide.
+Result<void> WebView2Page::report_failures() {
+    auto* web_view = parts_.web_view.get();
+    return listen(web_view, web_view->lpVtbl->add_ProcessFailed, "add_ProcessFailed",
+                  [service = service_](wv2::ICoreWebView2*, wv2::ICoreWebView2ProcessFailedEventArgs* args) {
+                      wv2::ProcessFailedKind kind{};
+                      if (const HRESULT got = args->lpVtbl->get_ProcessFailedKind(args, &kind); FAILED(got)) return got;
+                      if (service->process_failed) service->process_failed(kind);
+                      return S_OK;
+                  });
 }
 
 void WebView2Page::post(const std::string& message_json) {
     const std::wstring text = wide_from_utf8(message_json);
-    parts_.web_view->PostWebMessageAsJson(parts_.web_view.get(), text.c_str());
+    logged(parts_.web_view->PostWebMessageAsJson(parts_.web_view.get(), text.c_str()), "PostWebMessageAsJson");
 }
+
+void WebView2Page::wake() { set_memory_target(wv2::MemoryUsageTargetLevel::normal); }
 
 void WebView2Page::fit_to_window() {
     RECT client{};
     GetClientRect(window_, &client);
-    parts_.controller->put_Bounds(parts_.controller.get(), client);
+    logged(parts_.controller->put_Bounds(parts_.controller.get(), client), "put_Bounds");
 }
 
 void WebView2Page::focus() {
-    parts_.controller->MoveFocus(parts_.controller.get(), wv2::MoveFocusReason::programmatic);
+    logged(parts_.controller->MoveFocus(parts_.controller.get(), wv2::MoveFocusReason::programmatic), "MoveFocus");
 }
 
 void WebView2Page::set_visible(bool visible) {
-    parts_.controller->put_IsVisible(parts_.controller.get(), visible ? TRUE : FALSE);
-    // Each toggle decodes a fresh screenshot, and the renderer keeps the decoded
-    // ones until memory runs low: hidden, the lens asks it to let them go now.
-    // A runtime older than the interface keeps them.
-    if (auto memory = parts_.web_view.query<wv2::ICoreWebView2_19>())
-        memory->put_MemoryUsageTargetLevel(
-            memory.get(), visible ? wv2::MemoryUsageTargetLevel::normal : wv2::MemoryUsageTargetLevel::low);
+    logged(parts_.controller->put_IsVisible(parts_.controller.get(), visible ? TRUE : FALSE), "put_IsVisible");
+    set_memory_target(visible ? wv2::MemoryUsageTargetLevel::normal : wv2::MemoryUsageTargetLevel::low);
 }
 
-void WebView2Page::reload() { parts_.web_view->Reload(parts_.web_view.get()); }
+// Each toggle decodes a fresh screenshot, and the renderer keeps the decoded
+// ones until memory runs low: hidden, the lens asks it to let them go now. The
+// runtime may swap what it lets go out to disk, so the target is NORMAL again
+// before the page works. A runtime older than the interface keeps them.
+void WebView2Page::set_memory_target(wv2::MemoryUsageTargetLevel level) {
+    if (memory_target_ == level) return;
+    const auto memory = parts_.web_view.query<wv2::ICoreWebView2_19>();
+    if (!memory) return;
+    const HRESULT set = memory->put_MemoryUsageTargetLevel(memory.get(), level);
+    logged(set, "put_MemoryUsageTargetLevel");
+    if (SUCCEEDED(set)) memory_target_ = level;
+}
+
+void WebView2Page::reload() { logged(parts_.web_view->Reload(parts_.web_view.get()), "Reload"); }
 
 WebView2Page::~WebView2Page() {
     // A controller whose browser has gone is closed before it is let go.
-    parts_.controller->Close(parts_.controller.get());
+    logged(parts_.controller->Close(parts_.controller.get()), "Close");
 }
 
 }  // namespace tessivar::win32

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,13 +40,16 @@ public:
 
     // A message to the page: a reply or an event, as JSON text.
     void post(const std::string& message_json);
+    // The memory target back to NORMAL before the page hears of a press: what
+    // was swapped out while hidden comes back for the work the press starts.
+    void wake();
     // The browser fills the window's client area.
     void fit_to_window();
     // Keyboard focus into the browser, which activating the window alone
     // does not give it.
     void focus();
     // Follows the window: hidden, the runtime throttles the page and lets its
-    // painted content go.
+    // painted content go, and the memory target is LOW; shown, NORMAL.
     void set_visible(bool visible);
     // The page's document afresh, in the same browser.
     void reload();
@@ -58,9 +62,18 @@ public:
 private:
     WebView2Page() = default;
 
+    // One registration each, all before the page loads.
+    Result<void> answer_requests();
+    Result<void> take_messages();
+    Result<void> keep_on_origin();
+    Result<void> open_no_windows();
+    Result<void> report_failures();
+    void set_memory_target(wv2::MemoryUsageTargetLevel level);
+
     WebView2Parts parts_;
     HWND window_ = nullptr;
     std::shared_ptr<const PageService> service_;
+    std::optional<wv2::MemoryUsageTargetLevel> memory_target_;  // as last set
 };
 
 }  // namespace tessivar::win32

@@ -8,6 +8,7 @@
 #include "errors.hpp"
 #include "host_config.hpp"
 #include "text.hpp"
+#include "webview2_version.hpp"
 
 namespace tessivar::win32 {
 namespace {
@@ -74,6 +75,15 @@ std::optional<std::wstring> registered_folder(HKEY root) {
     return folder;
 }
 
+// A version folder is named for its version (...\Application\120.0.2210.91).
+std::string folder_name(const std::wstring& folder) {
+    const size_t end = folder.find_last_not_of(L"\\/");
+    if (end == std::wstring::npos) return {};
+    const size_t separator = folder.find_last_of(L"\\/", end);
+    const size_t first = separator == std::wstring::npos ? 0 : separator + 1;
+    return utf8_lossy(folder.substr(first, end + 1 - first));
+}
+
 template <class F>
 F exported(HMODULE module, const char* name) {
     return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
@@ -92,15 +102,15 @@ Result<WebView2Runtime> WebView2Runtime::find() {
     WebView2Runtime runtime;
     const std::wstring beside_program = join(program_folder(), loader_file);
     if (is_file(beside_program)) {
-        auto module = load_for_good(beside_program);
-        if (!module) return std::unexpected(module.error());
-        runtime.loader_entry_ = exported<wv2::CreateEnvironmentWithOptions>(*module, loader_export);
+        const HMODULE module = TRY(load_for_good(beside_program));
+        runtime.loader_entry_ = exported<wv2::CreateEnvironmentWithOptions>(module, loader_export);
         if (!runtime.loader_entry_) return fail(utf8_lossy(beside_program) + " does not export " + loader_export);
         runtime.description_ = "the WebView2 loader beside the program: " + utf8_lossy(beside_program);
         return runtime;
     }
 
     std::wstring dll;
+    std::wstring version_folder;
     if (auto folder = environment_variable(fixed_runtime_variable)) {
         // A relative folder is taken from the program's, as Microsoft's loader does.
         if (PathIsRelativeW(folder->c_str())) folder = join(program_folder(), *folder);
@@ -108,6 +118,7 @@ Result<WebView2Runtime> WebView2Runtime::find() {
         if (!is_file(dll))
             return fail("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER names " + utf8_lossy(*folder) + ", which holds no " +
                         utf8_lossy(runtime_dll));
+        version_folder = *folder;
         runtime.runtime_kind_ = fixed_runtime;
         runtime.description_ = "the fixed-version WebView2 runtime: " + utf8_lossy(dll);
     } else {
@@ -117,6 +128,7 @@ Result<WebView2Runtime> WebView2Runtime::find() {
             if (!folder) continue;
             if (is_file(join(*folder, runtime_dll))) {
                 dll = join(*folder, runtime_dll);
+                version_folder = *folder;
                 break;
             }
             without_dll.push_back(*folder);
@@ -133,9 +145,10 @@ Result<WebView2Runtime> WebView2Runtime::find() {
         runtime.description_ = "the installed WebView2 Runtime: " + utf8_lossy(dll);
     }
 
-    auto module = load_for_good(dll);
-    if (!module) return std::unexpected(module.error());
-    runtime.runtime_entry_ = exported<wv2::CreateEnvironmentInternal>(*module, runtime_export);
+    // Never loaded when too old: an old runtime started without the loader may crash.
+    TRY(check_runtime_version(folder_name(version_folder)));
+    const HMODULE module = TRY(load_for_good(dll));
+    runtime.runtime_entry_ = exported<wv2::CreateEnvironmentInternal>(module, runtime_export);
     if (!runtime.runtime_entry_) return fail(utf8_lossy(dll) + " does not export " + runtime_export);
     return runtime;
 }

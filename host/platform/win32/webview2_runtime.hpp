@@ -13,6 +13,7 @@
 #include "com.hpp"
 #include "result.hpp"
 #include "webview2_api.hpp"
+#include "webview2_options.hpp"
 
 namespace tessivar::win32 {
 
@@ -24,6 +25,12 @@ public:
     // message loop, with the outcome.
     HRESULT create_environment(const std::wstring& user_data_folder, wv2::ICoreWebView2EnvironmentOptions* options,
                                wv2::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) const;
+
+    // Microsoft's loader appends the user's WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS
+    // itself; the runtime's entry point leaves that to its caller.
+    UserArguments user_arguments() const {
+        return loader_entry_ ? UserArguments::added_by_the_runtime : UserArguments::added_here;
+    }
 
     // Which runtime this is, for messages: "<how found>: <path>".
     const std::string& description() const { return description_; }

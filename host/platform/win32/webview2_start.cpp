@@ -8,8 +8,10 @@
 #include "errors.hpp"
 #include "host_config.hpp"
 #include "log_file.hpp"
+#include "message_pump.hpp"
 #include "text.hpp"
 #include "webview2_options.hpp"
+#include "webview2_version.hpp"
 
 namespace tessivar::win32 {
 namespace {
@@ -32,42 +34,6 @@ bool may_pass(HRESULT result) {
     return result == HRESULT_FROM_WIN32(ERROR_INVALID_STATE) || result == HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION);
 }
 
-// Dispatches messages until `done` holds; false if WM_QUIT came first.
-template <class Done>
-bool pump_until(Done done) {
-    MSG message;
-    while (!done()) {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0) {
-            PostQuitMessage(static_cast<int>(message.wParam));  // leave it for the real loop
-            return false;
-        }
-        if (got == -1) return false;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return true;
-}
-
-// Dispatches messages for `milliseconds`; false if WM_QUIT came first.
-bool pump_for(DWORD milliseconds) {
-    const ULONGLONG end = GetTickCount64() + milliseconds;
-    for (;;) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                PostQuitMessage(static_cast<int>(message.wParam));
-                return false;
-            }
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        const ULONGLONG now = GetTickCount64();
-        if (now >= end) return true;
-        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(end - now), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    }
-}
-
 template <class T>
 struct Outcome {
     std::optional<HRESULT> result;
@@ -88,7 +54,7 @@ Result<ComPtr<T>> create_once(std::string_view what, HRESULT& code, Start start)
     });
     code = start(handler.get());
     if (FAILED(code)) return std::unexpected(hresult_error(what, code));
-    if (!pump_until([&] { return outcome->result.has_value(); }))
+    if (pump_until([&] { return outcome->result.has_value(); }) == Waited::quit)
         return fail("the message loop ended while " + std::string(what) + " was under way");
     code = *outcome->result;
     if (FAILED(code)) return std::unexpected(hresult_error(what, code));
@@ -124,7 +90,7 @@ Result<WebView2Parts> start_webview2(const WebView2Runtime& runtime, const std::
     using Environment = wv2::ICoreWebView2Environment;
     using Controller = wv2::ICoreWebView2Controller;
     const TransparentFirstFrame transparent;
-    const std::wstring arguments = browser_arguments();
+    const std::wstring arguments = browser_arguments(runtime.user_arguments());
     WebView2Parts parts;
 
     constexpr std::string_view making_environment = "creating the WebView2 environment";
@@ -137,8 +103,9 @@ Result<WebView2Parts> start_webview2(const WebView2Runtime& runtime, const std::
     });
     if (!environment) return std::unexpected(environment.error());
     parts.environment = std::move(*environment);
-    log_line("WebView2 runtime version " + browser_version(parts.environment.get()) + ", browser arguments \"" +
-             utf8_lossy(arguments) + "\"");
+    const std::string version = browser_version(parts.environment.get());
+    log_line("WebView2 runtime version " + version + ", browser arguments \"" + utf8_lossy(arguments) + "\"");
+    TRY(check_runtime_version(version));
 
     constexpr std::string_view making_controller = "creating the WebView2 controller";
     auto controller = with_retries<Controller>(making_controller, [&](HRESULT& code) {

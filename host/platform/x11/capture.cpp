@@ -160,18 +160,16 @@ Result<void> check_visual(Display* display) {
 }
 
 Result<x11::Monitor> find_monitor(Display* display, const std::string& name) {
-    auto monitors = x11::monitors(display);
-    if (!monitors) return std::unexpected(monitors.error());
-    for (x11::Monitor& monitor : *monitors)
+    auto monitors = TRY(x11::monitors(display));
+    for (x11::Monitor& monitor : monitors)
         if (monitor.name == name) return std::move(monitor);
     return fail("the display " + name + " is no longer listed");
 }
 
 Result<void> check_inside_root(Display* display, int64_t x, int64_t y, int64_t width, int64_t height) {
-    const auto root = x11::root_size(display);
-    if (!root) return std::unexpected(root.error());
-    const int64_t root_width = root->width;
-    const int64_t root_height = root->height;
+    const auto root = TRY(x11::root_size(display));
+    const int64_t root_width = root.width;
+    const int64_t root_height = root.height;
     if (x < 0 || y < 0 || x + width > root_width || y + height > root_height)
         return fail("the rectangle " + std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) +
                     "+" + std::to_string(y) + " is not inside the " + std::to_string(root_width) + "x" +
@@ -184,16 +182,13 @@ Result<void> check_inside_root(Display* display, int64_t x, int64_t y, int64_t w
 Result<FrameView> grab_display_area(const DisplayDescription& display, int32_t x, int32_t y, int32_t width,
                                     int32_t height) {
     if (width <= 0 || height <= 0) return fail("the rectangle is empty");
-    auto connection = x11::connection();
-    if (!connection) return std::unexpected(connection.error());
-    Display* const xdisplay = *connection;
-    if (auto ok = check_visual(xdisplay); !ok) return std::unexpected(ok.error());
+    Display* const xdisplay = TRY(x11::connection());
+    TRY(check_visual(xdisplay));
 
-    auto monitor = find_monitor(xdisplay, display.device_name);
-    if (!monitor) return std::unexpected(monitor.error());
-    const int64_t root_x = int64_t(monitor->x) + x;
-    const int64_t root_y = int64_t(monitor->y) + y;
-    if (auto ok = check_inside_root(xdisplay, root_x, root_y, width, height); !ok) return std::unexpected(ok.error());
+    const x11::Monitor monitor = TRY(find_monitor(xdisplay, display.device_name));
+    const int64_t root_x = int64_t(monitor.x) + x;
+    const int64_t root_y = int64_t(monitor.y) + y;
+    TRY(check_inside_root(xdisplay, root_x, root_y, width, height));
 
     // Built on first use, after the connection, so it is torn down before it.
     static Grabber grabber(xdisplay);

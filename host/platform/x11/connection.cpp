@@ -46,9 +46,8 @@ bool has_randr_monitors(Display* display) {
 }
 
 Result<std::vector<Monitor>> root_as_one_monitor(Display* display) {
-    const auto size = root_size(display);
-    if (!size) return std::unexpected(size.error());
-    return std::vector<Monitor>{Monitor{"screen", 0, 0, size->width, size->height, true}};
+    const auto size = TRY(root_size(display));
+    return std::vector<Monitor>{Monitor{"screen", 0, 0, size.width, size.height, true}};
 }
 
 }  // namespace

@@ -44,14 +44,12 @@ uint32_t monitor_index_at(ScreenPoint point) {
 }
 
 Result<std::vector<DisplayDescription>> list_displays() {
-    auto display = x11::connection();
-    if (!display) return std::unexpected(display.error());
-    auto monitors = x11::monitors(*display);
-    if (!monitors) return std::unexpected(monitors.error());
+    Display* const display = TRY(x11::connection());
+    const auto monitors = TRY(x11::monitors(display));
     std::vector<DisplayDescription> displays;
-    displays.reserve(monitors->size());
+    displays.reserve(monitors.size());
     // X has no DPI virtualisation: the reported size is the device size.
-    for (const x11::Monitor& monitor : *monitors)
+    for (const x11::Monitor& monitor : monitors)
         displays.push_back(DisplayDescription{monitor.name, monitor.width, monitor.height, 1.0f});
     return displays;
 }

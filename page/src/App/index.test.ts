@@ -88,7 +88,9 @@ describe('screenshot URLs', () => {
   });
 
   it('uses the WebView2 origin inside WebView2', () => {
-    vi.stubGlobal('chrome', { webview: {} });
+    const channel = { postMessage() {}, addEventListener() {}, removeEventListener() {} };
+    vi.stubGlobal('chrome', { webview: channel });
+    setTransport(undefined);
     expect(toScreenshotUrl('C:\\Temp\\screenshot.png')).toBe(
       'http://asset.localhost/C%3A%2FTemp%2Fscreenshot.png',
     );

@@ -1,15 +1,15 @@
 // The lens controller: reacts to the toggle hotkey and the hold combination,
 // asks the host for screenshots and shows or hides the lens window.
 import { defineComponent, h, nextTick, onMounted, onUnmounted, ref, watch } from 'vue';
-import { localFileOrigin } from '../constants';
 import { createKeyTracker } from '../keyTracker';
 import { reportFailure } from '../report';
-import { hide, invoke, registerHotkey, show } from '../shell';
+import { hide, invoke, localFileOrigin, registerHotkey, show } from '../shell';
+import hostFacts from '../shell/hostFacts.json';
 import { Zoom } from '../zoom';
 import { paintedOrLate, pictureReady } from './picture';
 
 export const settings = {
-  shortcut: 'Ctrl+Alt+A',
+  shortcut: hostFacts.toggleShortcut,
   holdShortcut: 'Shift+Ctrl+A',
 } as const;
 

@@ -117,12 +117,6 @@ describe('the hold combination', () => {
   ])('%s', async (_, steps, expected) => {
     expect(await run(hold(), steps)).toEqual(expected);
   });
-
-  it('creates its three key flags as soon as it is observed', () => {
-    const stop = watch(hold(), () => {});
-    expect(tracker.entryNames()).toEqual(['current', 'shift+ctrl+a', 'shift', 'control', 'a']);
-    stop();
-  });
 });
 
 describe('the hold combination on other layouts', () => {
@@ -233,10 +227,10 @@ describe('the key tracker', () => {
     expect(tracker.current.size).toBe(0);
   });
 
-  it('remembers keys nobody asked about without creating entries', async () => {
+  it('remembers the keys nobody asked about while they are held', async () => {
     tracker = createKeyTracker();
     await run(tracker.lookup('a'), ['+x', '-x', '+shift']);
-    expect(tracker.entryNames()).toEqual(['current', 'a']);
+    expect([...tracker.current]).toEqual(['shift']);
   });
 
   it('returns one entry for every spelling of a name', () => {

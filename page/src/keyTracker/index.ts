@@ -25,8 +25,6 @@ export interface KeyTracker {
   /** The entry for a key or combination name, created on first lookup. */
   lookup(name: 'current'): Set<string>;
   lookup(name: string): KeyEntry;
-  /** Names of every entry created so far, `current` included. */
-  entryNames(): string[];
   /** Removes the four window listeners. */
   stop(): void;
 }
@@ -116,7 +114,6 @@ export function createKeyTracker(): KeyTracker {
   return {
     current,
     lookup: lookup as KeyTracker['lookup'],
-    entryNames: () => [...entries.keys()],
     stop() {
       window.removeEventListener('keydown', onKey, options);
       window.removeEventListener('keyup', onKey, options);

@@ -2,6 +2,7 @@
 // answers it, at once or when the test releases it. It refuses the services
 // the host refuses: the list is the host's service table, checked against it
 // by the host's own tests.
+import hostFacts from './hostFacts.json';
 import type { Reply, Request, Transport } from './index';
 import permittedServices from './services.json';
 
@@ -19,6 +20,7 @@ export function requestName(request: Request): string {
 }
 
 export class FakeShell implements Transport {
+  readonly localFileOrigin = hostFacts.webkit.localFileOrigin;
   readonly requests: Request[] = [];
   private readonly answers = new Map<string, Answer>([
     ['get_screenshot_path', () => '/tmp/screenshot.png'],

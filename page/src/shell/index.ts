@@ -11,6 +11,8 @@ export type Reply = { ok: true; value: unknown } | { ok: false; error: unknown }
 
 export interface Transport {
   post(message: Request): Promise<Reply>;
+  /** Where this web view serves files by path (hostFacts.json). */
+  readonly localFileOrigin: string;
 }
 
 export interface HostEvent {
@@ -38,10 +40,19 @@ function defaultTransport(): Transport {
   return channel ? webview2Transport(channel, emit) : webkitTransport();
 }
 
+function currentTransport(): Transport {
+  return (transport ??= defaultTransport());
+}
+
+/** The origin under which the host answers requests for files by their path. */
+export function localFileOrigin(): string {
+  return currentTransport().localFileOrigin;
+}
+
 // Posting happens synchronously inside the call, so the host receives
 // requests in the order the page makes them.
 async function send(message: Request): Promise<unknown> {
-  const reply = await (transport ??= defaultTransport()).post(message);
+  const reply = await currentTransport().post(message);
   if (!reply.ok) throw reply.error;
   return reply.value;
 }

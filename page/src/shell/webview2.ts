@@ -2,6 +2,7 @@
 // out as {id, request} and the host answers with a message {id, reply}. Host
 // events come down the same channel as {event, payload}, in order with the
 // replies.
+import hostFacts from './hostFacts.json';
 import type { HostEvent, Reply, Request, Transport } from './index';
 
 export interface WebView2Channel {
@@ -66,6 +67,7 @@ export function webview2Transport(
   channel.addEventListener('message', listener);
 
   return {
+    localFileOrigin: hostFacts.webview2.localFileOrigin,
     post(request: Request): Promise<Reply> {
       const id = nextId++;
       return new Promise<Reply>((resolve) => {

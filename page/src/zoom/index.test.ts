@@ -4,7 +4,7 @@ import { FakeShell } from '../shell/fakeShell';
 import { setTransport } from '../shell';
 import { controlFrames, settle } from '../testing';
 import { Zoom } from './index';
-import type { MonitorRecord, Point } from './math';
+import { zoomFactorProperty, type MonitorRecord, type Point } from './math';
 
 interface ZoomView {
   following: boolean;
@@ -80,7 +80,7 @@ describe('the magnifier view', () => {
       { service: 'window', op: 'set_size', args: { width: 256, height: 128 } },
     ]);
     expect(displayed).toEqual([false]);
-    expect(wrapper.style.getPropertyValue('--0b296276')).toBe('1');
+    expect(wrapper.style.getPropertyValue(zoomFactorProperty)).toBe('1');
   });
 
   it('sends its first cursor request within the update that activates it', async () => {
@@ -96,7 +96,7 @@ describe('the magnifier view', () => {
     const zoomAtResize: string[] = [];
     shell.answer(
       'window.set_size',
-      () => void zoomAtResize.push(wrapper.style.getPropertyValue('--0b296276')),
+      () => void zoomAtResize.push(wrapper.style.getPropertyValue(zoomFactorProperty)),
     );
     view.targetLevel = 2.7;
     props.isActive = true;
@@ -118,7 +118,7 @@ describe('the magnifier view', () => {
       height: 1.5 ** 2.7 * 128,
     });
     expect(zoomAtResize).toEqual(['1']);
-    expect(wrapper.style.getPropertyValue('--0b296276')).toBe(String(1.5 ** 2.7));
+    expect(wrapper.style.getPropertyValue(zoomFactorProperty)).toBe(String(1.5 ** 2.7));
   });
 
   it('reads the cursor with the initial scale factor until the monitor answers, then clamps to it', async () => {

@@ -15,6 +15,7 @@ import {
   wheelTarget,
   windowSize,
   zoomFactor,
+  zoomFactorProperty,
   type MonitorRecord,
   type Point,
 } from './math';
@@ -46,7 +47,7 @@ export const Zoom = defineComponent({
     );
     // Kept as one object while the factor stands, so a redraw for another
     // reason writes no style.
-    const wrapperStyle = computed(() => ({ '--0b296276': String(scale.value) }));
+    const wrapperStyle = computed(() => ({ [zoomFactorProperty]: String(scale.value) }));
 
     function resizeWindow(): void {
       const { width, height } = windowSize(scale.value);

@@ -1,4 +1,5 @@
 // The magnifier's computations, free of state so they can be checked alone.
+import hostFacts from '../shell/hostFacts.json';
 
 export interface Point {
   x: number;
@@ -15,9 +16,11 @@ export interface MonitorRecord {
 }
 
 /** Lens size in logical pixels at zoom factor 1. */
-export const baseWidth = 256;
-export const baseHeight = 128;
+export const baseWidth = hostFacts.lensBaseSize.width;
+export const baseHeight = hostFacts.lensBaseSize.height;
 export const zoomBase = 1.5;
+/** The custom property that carries the zoom factor to the picture's scale (style.css). */
+export const zoomFactorProperty = '--0b296276';
 export const minLevel = 0;
 export const maxLevel = 4;
 /** A wheel delta of 100 moves the target by one level. */

@@ -6,13 +6,15 @@
 // named by TESSIVAR_FAKE_WEBVIEW2_ACTIONS (one JSON object a line).
 //
 // Slots and IIDs are numbers read from the SDK header (1.0.1462.37; those of
-// ICoreWebView2_19, new in 1.0.1823.32, from the SDK's .NET interop), written
+// ICoreWebView2_19, new in 1.0.1823.32, and of EnvironmentOptions5 from the
+// SDK's .NET interop), written
 // here as plain tables: this file shares nothing with the program's own
 // declarations, so a wrong slot there shows up as a wrong call here.
 #include <objidl.h>
 #include <shlwapi.h>
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -42,6 +44,9 @@ std::wstring widen(const std::string& text) {
     if (size > 1) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), size);
     return out;
 }
+
+// A string the program handed out: null stays null in the log.
+json text_or_null(const wchar_t* text) { return text ? json(narrow(text)) : json(); }
 
 std::string variable(const char* name) {
     const char* value = std::getenv(name);
@@ -78,7 +83,11 @@ GUID guid(const wchar_t* text) {
 const GUID iid_unknown = guid(L"{00000000-0000-0000-C000-000000000046}");
 const GUID iid_environment_completed = guid(L"{4E8A3389-C9D8-4BD2-B6B5-124FEE6CC14D}");
 const GUID iid_environment = guid(L"{B96D755E-0319-4E92-A296-23436F46A1FC}");
+const GUID iid_environment5 = guid(L"{319E423D-E0D7-4B8D-9254-AE9475DE9B17}");
 const GUID iid_environment_options = guid(L"{2FDE08A8-1E9A-4766-8C05-95A9CEB9D1C5}");
+const GUID iid_environment_options5 = guid(L"{0AE35D64-C47F-4464-814E-259C345D1501}");
+const GUID iid_browser_exited_handler = guid(L"{FA504257-A216-4911-A860-FE8825712861}");
+const GUID iid_browser_exited_args = guid(L"{1F00663F-AF8C-4782-9CDD-DD01C52E34CB}");
 const GUID iid_controller_completed = guid(L"{6C4819F3-C9B7-4260-8127-C9F5BDE7F68C}");
 const GUID iid_controller = guid(L"{4D00C0D1-9434-4EB6-8078-8697A560334F}");
 const GUID iid_controller2 = guid(L"{C979903E-D4CA-4228-92EB-47EE3FA96EAB}");
@@ -238,6 +247,38 @@ std::string broken_call;
 
 constexpr UINT complete_message = WM_APP + 7;
 constexpr UINT_PTR actions_timer = 1;
+constexpr UINT_PTR hang_timer = 2;  // an unresponsive renderer's repeated report
+constexpr UINT_PTR exit_timer = 3;  // the old browser's processes finishing their exit
+
+// The renderer that stopped responding: reported again every `hang_every_ms`
+// "until the renderer process has become responsive again".
+UINT hang_every_ms = 0;
+// A browser process that crashed keeps the user data folder until its
+// processes have all gone; BrowserProcessExited is raised only after that.
+// A new environment on the folder meanwhile fails (ERROR_INVALID_STATE: the
+// fake's choice; the documentation names no code).
+bool folder_held = false;
+bool exit_reported_on_release = true;
+struct ExitHandler {
+    Object* environment;
+    void* handler;
+    int64_t token;
+};
+std::vector<ExitHandler> exit_handlers;
+
+// This copy's folder is named for the version it plays, as the runtime's
+// version folders are; TESSIVAR_FAKE_WEBVIEW2_VERSION plays another.
+HINSTANCE this_module = nullptr;
+std::string runtime_version() {
+    if (const std::string chosen = variable("TESSIVAR_FAKE_WEBVIEW2_VERSION"); !chosen.empty()) return chosen;
+    wchar_t path[MAX_PATH] = L"";
+    GetModuleFileNameW(this_module, path, MAX_PATH);
+    std::string folder = narrow(path);
+    for (int up = 0; up < 3 && folder.find_last_of('\\') != std::string::npos; ++up)
+        folder.resize(folder.find_last_of('\\'));  // ...\<version>\EBWebView\x64\<dll>
+    const std::string name = folder.substr(folder.find_last_of('\\') + 1);
+    return !name.empty() && std::isdigit(static_cast<unsigned char>(name[0])) ? name : "120.0.2210.91";
+}
 
 // TESSIVAR_FAKE_WEBVIEW2_FAIL="stage:0xHRESULT" fails that stage every time;
 // "stage-once:0xHRESULT" only the first time it is reached.
@@ -540,7 +581,7 @@ HRESULT STDMETHODCALLTYPE web_view_get_memory_target(void* pointer, int* level) 
 }
 HRESULT STDMETHODCALLTYPE web_view_put_memory_target(void* pointer, int level) {
     if (refused(pointer, "CoreWebView2_19.put_MemoryUsageTargetLevel")) return invalid_state;
-    log({{"call", "CoreWebView2_19.put_MemoryUsageTargetLevel"}, {"level", level}});
+    log({{"call", "CoreWebView2_19.put_MemoryUsageTargetLevel"}, {"level", level}, {"web_view", who(pointer)}});
     self(pointer)->data["memory_target"] = level;
     return S_OK;
 }
@@ -710,12 +751,47 @@ HRESULT STDMETHODCALLTYPE environment_create_response(void*, IStream* content, i
     return S_OK;
 }
 HRESULT STDMETHODCALLTYPE environment_version(void*, LPWSTR* version) {
-    *version = task_string("120.0.0.0 fake");
+    *version = task_string(runtime_version());
     return S_OK;
 }
-Slots environment_table = slots(
-    8, {{3, fn(&environment_create_controller)}, {4, fn(&environment_create_response)}, {5, fn(&environment_version)}});
-const Kind environment_kind{"Environment", {iid_environment}, &environment_table};
+HRESULT STDMETHODCALLTYPE environment_add_exited(void* pointer, void* handler, int64_t* token) {
+    if (!handler || !token) return E_POINTER;
+    void* held = nullptr;
+    const HRESULT found = query(handler, iid_browser_exited_handler, &held);
+    log({{"call", "Environment5.add_BrowserProcessExited"}, {"query", hex(found)}, {"environment", who(pointer)}});
+    if (FAILED(found)) return found;
+    *token = next_token++;
+    exit_handlers.push_back({self(pointer), held, *token});
+    return S_OK;
+}
+HRESULT STDMETHODCALLTYPE environment_remove_exited(void* pointer, int64_t token) {
+    log({{"call", "Environment5.remove_BrowserProcessExited"}, {"token", token}, {"environment", who(pointer)}});
+    std::erase_if(exit_handlers, [&](const ExitHandler& e) {
+        if (e.environment != self(pointer) || e.token != token) return false;
+        release(e.handler);
+        return true;
+    });
+    return S_OK;
+}
+Slots environment_table = slots(14, {{3, fn(&environment_create_controller)},
+                                     {4, fn(&environment_create_response)},
+                                     {5, fn(&environment_version)},
+                                     {12, fn(&environment_add_exited)},
+                                     {13, fn(&environment_remove_exited)}});
+const Kind environment_kind{"Environment", {iid_environment, iid_environment5}, &environment_table};
+
+HRESULT STDMETHODCALLTYPE exited_get_kind(void* pointer, int* kind) {
+    if (!kind) return E_POINTER;
+    *kind = self(pointer)->data["kind"];
+    return S_OK;
+}
+HRESULT STDMETHODCALLTYPE exited_get_process_id(void*, UINT32* id) {
+    if (!id) return E_POINTER;
+    *id = GetCurrentProcessId();
+    return S_OK;
+}
+Slots exited_args_table = slots(5, {{3, fn(&exited_get_kind)}, {4, fn(&exited_get_process_id)}});
+const Kind exited_args_kind{"BrowserProcessExitedEventArgs", {iid_browser_exited_args}, &exited_args_table};
 
 // ---- playing the test's actions ----------------------------------------------------------------
 
@@ -779,7 +855,46 @@ void browser_gone() {
     registrations.clear();
     filters.clear();
     log({{"browser_gone", true}, {"controller", controller ? who(controller) : json()}});
-    environment = controller = web_view = settings = nullptr;
+    controller = web_view = settings = nullptr;
+}
+
+// The old browser's last process has gone: the folder is free, and then the
+// environment that started it says so.
+void folder_released() {
+    KillTimer(fake_window, exit_timer);
+    if (!folder_held) return;
+    folder_held = false;
+    log({{"folder_released", true}, {"reported", exit_reported_on_release}});
+    if (!exit_reported_on_release) return;
+    for (const ExitHandler& e : std::vector<ExitHandler>(exit_handlers)) {
+        if (e.environment != environment) continue;
+        Object* args = make(exited_args_kind, {{"kind", 1}});  // failed
+        const HRESULT outcome = call_slot<HRESULT>(e.handler, invoke_slot, static_cast<void*>(e.environment), args);
+        log({{"invoked", "BrowserProcessExited"}, {"result", hex(outcome)}, {"args_references", args->references}});
+        object_release(args);
+    }
+}
+
+void raise_process_failed(int kind) {
+    log({{"reported", kind}});
+    Object* args = make(process_failed_args_kind, {{"kind", kind}});
+    raise(process_failed, args);
+    object_release(args);
+}
+
+// A crashed browser: ProcessFailed and BrowserProcessExited "in either
+// order", the second once the folder is released `release_ms` later.
+// exit: "after" (ProcessFailed first), "before", or "never" (the folder is
+// released without a word).
+void browser_crashed(const json& action) {
+    const std::string order = action.value("exit", "after");
+    folder_held = true;
+    exit_reported_on_release = order != "never";
+    if (order == "before") folder_released();
+    raise_process_failed(0);
+    browser_gone();
+    const UINT release_ms = action.value("release_ms", 0u);
+    if (folder_held) SetTimer(fake_window, exit_timer, release_ms > 0 ? release_ms : 1, nullptr);
 }
 
 void play(const json& action) {
@@ -803,10 +918,17 @@ void play(const json& action) {
         object_release(args);
     } else if (what == "process_failed") {
         const int kind = action.value("kind", 1);
-        Object* args = make(process_failed_args_kind, {{"kind", kind}});
-        raise(process_failed, args);
-        object_release(args);
-        if (kind == 0) browser_gone();
+        if (kind == 0)
+            browser_crashed(action);
+        else
+            raise_process_failed(kind);
+    } else if (what == "hang") {
+        hang_every_ms = action.value("every_ms", 2000u);
+        raise_process_failed(2);
+        SetTimer(fake_window, hang_timer, hang_every_ms, nullptr);
+    } else if (what == "respond") {
+        KillTimer(fake_window, hang_timer);
+        log({{"responsive", true}});
     } else if (what == "focus") {
         // Which window of this thread has the keyboard focus.
         wchar_t class_name[64] = L"";
@@ -872,6 +994,14 @@ LRESULT CALLBACK fake_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
         read_actions();
         return 0;
     }
+    if (message == WM_TIMER && wparam == hang_timer) {
+        raise_process_failed(2);
+        return 0;
+    }
+    if (message == WM_TIMER && wparam == exit_timer) {
+        folder_released();
+        return 0;
+    }
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
@@ -884,55 +1014,52 @@ std::string apartment() {
     return "none";
 }
 
-}  // namespace
+// What the runtime reads of the options, in its order; `appended` is what a
+// loader adds to the switches (the user's variable).
+json read_options(IUnknown* options, const std::string& appended) {
+    if (!options) return nullptr;
+    void* held_options = nullptr;
+    if (FAILED(query(options, iid_environment_options, &held_options))) return "no ICoreWebView2EnvironmentOptions";
+    LPWSTR arguments = nullptr, language = nullptr, target = nullptr;
+    BOOL single_sign_on = TRUE;
+    call_slot<HRESULT>(held_options, 3, &arguments);
+    call_slot<HRESULT>(held_options, 5, &language);
+    call_slot<HRESULT>(held_options, 7, &target);
+    call_slot<HRESULT>(held_options, 9, &single_sign_on);
+    std::string effective = narrow(arguments);
+    if (!appended.empty()) effective += (effective.empty() ? "" : " ") + appended;
+    json read = {{"AdditionalBrowserArguments", text_or_null(arguments)},
+                 {"Language", text_or_null(language)},
+                 {"TargetCompatibleBrowserVersion", text_or_null(target)},
+                 {"AllowSingleSignOnUsingOSPrimaryAccount", single_sign_on != FALSE},
+                 {"browser_arguments", effective}};
+    CoTaskMemFree(arguments);
+    CoTaskMemFree(language);
+    CoTaskMemFree(target);
+    // A later options interface, asked of the same object (default: on).
+    void* options5 = nullptr;
+    if (SUCCEEDED(query(held_options, iid_environment_options5, &options5))) {
+        BOOL tracking_prevention = TRUE;
+        call_slot<HRESULT>(options5, 3, &tracking_prevention);
+        read["EnableTrackingPrevention"] = tracking_prevention != FALSE;
+        release(options5);
+    }
+    release(held_options);
+    return read;
+}
 
-// The copy without the entry point exports the same code under another name.
-#ifdef FAKE_WITHOUT_ENTRY
-#define FAKE_ENTRY_NAME NotTheRuntimeEntryPoint
-#else
-#define FAKE_ENTRY_NAME CreateWebViewEnvironmentWithOptionsInternal
-#endif
-
-extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE FAKE_ENTRY_NAME(bool check_running_instance,
-                                                                           int runtime_kind, LPCWSTR user_data_folder,
-                                                                           IUnknown* options, void* handler) {
+HRESULT start_environment(json entry, IUnknown* options, void* handler, const std::string& appended) {
     wchar_t background[64] = L"";
     const bool has_background = GetEnvironmentVariableW(L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR", background, 64) > 0;
     void* held = nullptr;
     const HRESULT found = handler ? query(handler, iid_environment_completed, &held) : E_POINTER;
-    log({{"call", "CreateWebViewEnvironmentWithOptionsInternal"},
-         {"check_running_instance", check_running_instance},
-         {"runtime_kind", runtime_kind},
-         {"user_data_folder", narrow(user_data_folder)},
-         {"options", options != nullptr},
-         {"apartment", apartment()},
-         {"default_background", has_background ? json(narrow(background)) : json()},
-         {"query", hex(found)}});
+    entry["options"] = options != nullptr;
+    entry["apartment"] = apartment();
+    entry["default_background"] = has_background ? json(narrow(background)) : json();
+    entry["query"] = hex(found);
+    log(entry);
     if (FAILED(found)) return found;
-    // What the real runtime reads of the options, in its order.
-    json read_options = nullptr;
-    if (options) {
-        void* held_options = nullptr;
-        if (SUCCEEDED(query(options, iid_environment_options, &held_options))) {
-            LPWSTR arguments = nullptr, language = nullptr, target = nullptr;
-            BOOL single_sign_on = TRUE;
-            call_slot<HRESULT>(held_options, 3, &arguments);
-            call_slot<HRESULT>(held_options, 5, &language);
-            call_slot<HRESULT>(held_options, 7, &target);
-            call_slot<HRESULT>(held_options, 9, &single_sign_on);
-            read_options = {{"AdditionalBrowserArguments", narrow(arguments)},
-                            {"Language", narrow(language)},
-                            {"TargetCompatibleBrowserVersion", narrow(target)},
-                            {"AllowSingleSignOnUsingOSPrimaryAccount", single_sign_on != FALSE}};
-            CoTaskMemFree(arguments);
-            CoTaskMemFree(language);
-            CoTaskMemFree(target);
-            release(held_options);
-        } else {
-            read_options = "no ICoreWebView2EnvironmentOptions";
-        }
-    }
-    log({{"options_read", read_options}});
+    log({{"options_read", read_options(options, appended)}});
     const auto [stage, failure] = planned_failure("entry");
     if (stage == "entry") {
         release(held);
@@ -950,6 +1077,8 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE FAKE_ENTRY_NAME(bool 
     const auto [environment_stage, environment_failure] = planned_failure("environment");
     if (environment_stage == "environment") {
         complete_later(held, nullptr, environment_failure);
+    } else if (folder_held) {
+        complete_later(held, nullptr, HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
     } else {
         environment = make(environment_kind);
         complete_later(held, environment, S_OK);
@@ -957,12 +1086,46 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE FAKE_ENTRY_NAME(bool 
     return S_OK;
 }
 
+}  // namespace
+
+#if defined(FAKE_LOADER)
+// Microsoft's loader: finds a runtime (here: itself) and appends the user's
+// WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS to the options' switches.
+extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
+    CreateCoreWebView2EnvironmentWithOptions(LPCWSTR browser_folder, LPCWSTR user_data_folder, IUnknown* options,
+                                             void* handler) {
+    return start_environment({{"call", "CreateCoreWebView2EnvironmentWithOptions"},
+                              {"browser_folder", text_or_null(browser_folder)},
+                              {"user_data_folder", narrow(user_data_folder)}},
+                             options, handler, variable("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS"));
+}
+#else
+// The copy without the entry point exports the same code under another name.
+#ifdef FAKE_WITHOUT_ENTRY
+#define FAKE_ENTRY_NAME NotTheRuntimeEntryPoint
+#else
+#define FAKE_ENTRY_NAME CreateWebViewEnvironmentWithOptionsInternal
+#endif
+
+// The runtime's own entry point reads the options as they are.
+extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
+    FAKE_ENTRY_NAME(bool check_running_instance, int runtime_kind, LPCWSTR user_data_folder, IUnknown* options,
+                    void* handler) {
+    return start_environment({{"call", "CreateWebViewEnvironmentWithOptionsInternal"},
+                              {"check_running_instance", check_running_instance},
+                              {"runtime_kind", runtime_kind},
+                              {"user_data_folder", narrow(user_data_folder)}},
+                             options, handler, "");
+}
+#endif
+
 extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE DllCanUnloadNow() { return S_FALSE; }
 
 // Unloaded by FreeLibrary (reserved is null) while the process goes on, or
 // let go as the process ends (reserved is not null): the first is what the
 // program must never do to the runtime.
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
+    if (reason == DLL_PROCESS_ATTACH) this_module = module;
     if (reason == DLL_PROCESS_DETACH) log({{"detach", reserved == nullptr ? "FreeLibrary" : "process exit"}});
     return TRUE;
 }

@@ -11,6 +11,7 @@
 #include "desktop_checks.hpp"
 #include "display_choice.hpp"
 #include "event_loop.hpp"
+#include "exit_path.hpp"
 #include "fatal.hpp"
 #include "host_config.hpp"
 #include "kde_shortcuts.hpp"
@@ -97,7 +98,8 @@ std::unique_ptr<wayland::DesktopHotkeys> desktop_hotkeys() {
     wayland::LayerLensWindow window(config.window, display, pointer_seen);
     wayland::PointerCatchers catchers(pointer_seen, window);
     static const auto hotkeys = desktop_hotkeys();
-    also_undo_at_exit([]() noexcept { hotkeys->release_all(); });
+    // The bindings live in the compositor or KDE's daemon, beyond the process.
+    static const ExitUndo unbind = undo_at_exit([] { hotkeys->release_all(); });
     wayland::WaylandShell shell(window, catchers, display, *hotkeys);
     Bridge bridge(shell, config);
     hotkeys->on_press([&bridge](uint32_t id) { bridge.on_hotkey(id); });

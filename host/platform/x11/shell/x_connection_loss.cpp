@@ -3,9 +3,8 @@
 #include <X11/Xlib.h>
 
 #include <cstdio>
-#include <cstdlib>
 
-#include "tray_indicator.hpp"
+#include "exit_path.hpp"
 
 namespace tessivar::x11 {
 namespace {
@@ -13,13 +12,11 @@ namespace {
 constexpr int lost_display_status = 1;
 
 // Xlib ends the process if this returns, so it never does. Nothing here may
-// touch X again: only the files go; the tray item leaves the session bus with
-// the process.
+// touch X again: the undos that need the display are dropped (the tray item
+// leaves the session bus with the process).
 int on_connection_lost(Display* display) {
     std::fprintf(stderr, "lost the connection to the X server %s; ending\n", display ? DisplayString(display) : "");
-    std::fflush(stderr);
-    gtk::remove_tray_icon_files();
-    std::_Exit(lost_display_status);
+    exit_without_display(lost_display_status);
 }
 
 }  // namespace
