@@ -29,6 +29,8 @@ next frame sway presents (60 Hz) and counts at that frame's presentation time.
       server beside it (Xvfb + xcompmgr; sway + swaybg).
   (d) PSS of the same processes once the rounds are done, the lens hidden,
       settled.
+  (e) alone, with --first-toggle ROUNDS: the first toggle, from the request
+      to the lens at the pointer, and how often it opened elsewhere first.
 
     /usr/bin/python3 bench/wayland_bench.py [--quick] [--rounds 7] [--size 1920x1080] [--hz 125]
 """
@@ -398,6 +400,76 @@ def run(width: int, height: int, rounds: int, follow_rounds: int, hz: float, fol
     return sides
 
 
+# --- First toggle: how a toggle learns the pointer before its capture. ---
+
+def first_toggle_case(rounds: int, roots: dict[str, str | None]) -> None:
+    """(e) From the toggle request (the Toggle call the running copy took) to
+    the lens centred on the pointer, read with grim (so to within one grim
+    run, about 100 ms), and how often the lens showed anywhere else first.
+    Two layouts: the pointer resting since before the program started (one
+    1600x900 output), and the pointer moved while the lens was hidden from the
+    first output to a second one (1280x720 to its right). Each sway the
+    ``roots`` name runs (None: this machine's)."""
+    from harness.pictures import lens_rect
+    from harness.sway import SwayDesktop
+
+    def taken_call(desktop) -> float:
+        """When a Toggle call the running copy took started (dbus-send as the
+        session's user, as sway's binding calls it); refused ones, before its
+        page is ready, are asked again."""
+        argv = harness.as_sway_user(["dbus-send", "--session", "--print-reply", "--type=method_call",
+                                     f"--dest={TOGGLE_NAME}", TOGGLE_PATH, f"{TOGGLE_NAME}.Toggle"])
+        while True:
+            start = now_ms()
+            if subprocess.run(argv, env=desktop.env, capture_output=True).returncode == 0:
+                return start
+            time.sleep(0.05)
+
+    def watch(desktop, start: float, wallpapers: dict[str, harness.Png], output: str, cursor) -> tuple[float, bool]:
+        """Time to the lens centred on ``cursor`` on ``output``; whether it was seen elsewhere first."""
+        elsewhere = False
+        want = (cursor[0] - LENS[0] // 2, cursor[1] - LENS[1] // 2, *LENS)
+        while now_ms() - start < WATCH_MS:
+            for name, wallpaper in wallpapers.items():
+                rect = lens_rect(desktop.grab(name), wallpaper)
+                if rect and rect[2] >= LENS[0] and rect[3] >= LENS[1]:
+                    if name == output and rect == want:
+                        return now_ms() - start, elsewhere
+                    elsewhere = True
+        return float("nan"), True
+
+    rows = []
+    for sway_name, root in roots.items():
+        resting, moved = [], []
+        for _ in range(rounds):
+            with SwayDesktop(1600, 900, root=root) as desktop:
+                first = desktop.wallpaper(0)
+                cursor = (500, 400)
+                desktop.pointer.send(f"move {cursor[0]} {cursor[1]}")
+                with desktop.program():
+                    resting.append(watch(desktop, taken_call(desktop), {"HEADLESS-1": first}, "HEADLESS-1", cursor))
+            with SwayDesktop(1600, 900, root=root) as desktop:
+                desktop.sway("create_output")
+                desktop.sway("output HEADLESS-2 resolution 1280x720 position 1600 0")
+                desktop.pointer.send("layout 2880 900")
+                walls = {"HEADLESS-1": desktop.wallpaper(0), "HEADLESS-2": desktop.wallpaper(1, "HEADLESS-2", (1280, 720))}
+                desktop.pointer.send("move 500 400")
+                with desktop.program():
+                    taken_call(desktop)
+                    harness.wait_until(lambda: desktop.lens_shown(walls["HEADLESS-1"]), message="the first lens")
+                    taken_call(desktop)
+                    harness.wait_until(lambda: not desktop.lens_shown(walls["HEADLESS-1"]), message="hidden")
+                    cursor = (400, 300)
+                    desktop.pointer.send(f"move {1600 + cursor[0]} {cursor[1]}")
+                    moved.append(watch(desktop, taken_call(desktop), walls, "HEADLESS-2", cursor))
+        for label, samples in (("pointer resting since start", resting), ("pointer moved while hidden", moved)):
+            times = [t for t, _ in samples if t == t]
+            rows.append([f"(e) {sway_name}: {label}", f"{median(times):.0f}" if times else "never",
+                         f"{sum(1 for _, wrong in samples if wrong)}/{len(samples)}"])
+    print(benchlib.table(["first toggle", "request -> lens at pointer, median ms", "opened elsewhere first"], rows))
+    print(f"  {rounds} rounds each; pictures by grim, so times count to within one grim run (~100 ms)")
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--rounds", type=int, default=7, help="toggle rounds per side")
@@ -407,7 +479,20 @@ def main() -> int:
     parser.add_argument("--follow", type=float, default=2.0, help="seconds of movement per following sample")
     parser.add_argument("--window", type=float, default=2.0, help="seconds of each idle or still CPU sample")
     parser.add_argument("--quick", action="store_true", help="3 and 2 rounds, 1 s samples")
+    parser.add_argument("--first-toggle", type=int, metavar="ROUNDS", default=0,
+                        help="only case (e), ROUNDS rounds a layout; also on the sway of the Debian root "
+                             "TESSIVAR_SWAY_ROOT names")
     args = parser.parse_args()
+    if args.first_toggle:
+        print("command: /usr/bin/python3 bench/wayland_bench.py " + " ".join(sys.argv[1:]))
+        roots: dict[str, str | None] = {"sway " + subprocess.run(["sway", "--version"], capture_output=True,
+                                                                 text=True).stdout.split()[-1]: None}
+        if root := os.environ.get("TESSIVAR_SWAY_ROOT"):
+            version = subprocess.run(["/usr/sbin/chroot", root, "sway", "--version"], capture_output=True,
+                                     text=True).stdout.split()[-1]
+            roots[f"sway {version} ({root})"] = root
+        first_toggle_case(args.first_toggle, roots)
+        return 0
     if args.quick:
         args.rounds, args.follow_rounds, args.follow, args.window = 3, 2, 1.0, 1.0
     print("command: /usr/bin/python3 bench/wayland_bench.py " + " ".join(sys.argv[1:]))

@@ -59,6 +59,8 @@ void Bridge::on_hotkey(uint32_t id) {
     }
 }
 
+bool Bridge::accepts_toggle() const { return state_.hotkeys.contains({toggle_hotkey.modifiers, toggle_hotkey.key}); }
+
 bool Bridge::on_toggle_request() {
     const auto found = state_.hotkeys.find({toggle_hotkey.modifiers, toggle_hotkey.key});
     if (found == state_.hotkeys.end()) return false;

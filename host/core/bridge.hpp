@@ -41,6 +41,9 @@ public:
     // hotkey was pressed. False, and nothing happens, until the page has
     // registered it.
     bool on_toggle_request();
+    // Whether a toggle request would reach the page now (its toggle hotkey
+    // is registered).
+    bool accepts_toggle() const;
 
     // The page's document is gone (its web process ended): the hotkeys and
     // listeners it registered go with it, so the page loaded next can

@@ -31,6 +31,9 @@ std::string dead_end_message(DeadEnd kind, const Hotkey& hotkey) {
         case DeadEnd::toggle_unreachable:
             return "the session bus is out of reach or its name " + std::string(toggle_bus_name) +
                    " is taken: \"tessivar --toggle\" cannot reach this copy";
+        case DeadEnd::no_desktop_hotkeys:
+            return "this Wayland desktop lets no program take a global hotkey: the lens cannot be opened with "
+                   "a key until you bind one to \"tessivar --toggle\" in the desktop's settings";
     }
     return {};
 }

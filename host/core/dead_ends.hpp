@@ -13,6 +13,7 @@ enum class DeadEnd {
     no_tray_host,        // nothing shows tray icons: Quit is unreachable
     no_compositor,       // no per-pixel transparency: black corners and a black emptied lens
     toggle_unreachable,  // `tessivar --toggle` cannot reach this copy
+    no_desktop_hotkeys,  // the Wayland desktop lets no program take a hotkey
 };
 
 // The text for `kind`; `hotkey` names the combination of hotkey_held.

@@ -491,25 +491,38 @@ def executable_by_sway_user(path: str, spare_dir: str) -> str:
 
 
 @contextlib.contextmanager
-def sway_headless(width: int = 1280, height: int = 800, bus: str | None = None) -> Iterator[WaylandSession]:
+def sway_headless(width: int = 1280, height: int = 800, bus: str | None = None,
+                  root: str | None = None, config: str = "") -> Iterator[WaylandSession]:
     """sway, headless with software rendering, one output, no Xwayland
     (``display`` is empty); as SWAY_UID in a runtime directory of its own.
     Clients running as root still connect; :func:`sway_socket` finds its IPC
     socket for swaymsg and SWAYSOCK. ``bus``: the session bus address the
-    commands of its bindings get."""
-    with tempfile.TemporaryDirectory(prefix="tessivar-sway-") as runtime:
+    commands of its bindings get. ``root``: a Debian root file system whose
+    sway runs instead (chrooted; its runtime directory lies inside it).
+    ``config``: more lines of its configuration file, as a user's."""
+    with contextlib.ExitStack() as stack:
+        if root:
+            for mount in (["--bind", "/dev/shm", "dev/shm"], ["-t", "proc", "proc", "proc"]):
+                target = os.path.join(root, mount[-1])
+                if not os.path.ismount(target):
+                    subprocess.run(["mount", *mount[:-1], target], check=True)
+                    stack.callback(subprocess.run, ["umount", "-l", target])
+        runtime = stack.enter_context(tempfile.TemporaryDirectory(prefix="tessivar-sway-",
+                                                                  dir=os.path.join(root, "tmp") if root else None))
+        inside = "/" + os.path.relpath(runtime, root) if root else runtime
         give_to_sway_user(runtime)
         os.chmod(runtime, 0o700)
-        config = os.path.join(runtime, "config")
-        with open(config, "w") as file:
+        with open(os.path.join(runtime, "config"), "w") as file:
             file.write("xwayland disable\n"
-                       f"output HEADLESS-1 resolution {width}x{height} position 0 0 bg #336699 solid_color\n")
+                       f"output HEADLESS-1 resolution {width}x{height} position 0 0 bg #336699 solid_color\n"
+                       + config)
         log = os.path.join(runtime, "sway.log")
-        env = {"PATH": "/usr/bin:/bin", "XDG_RUNTIME_DIR": runtime, "HOME": runtime, "WLR_BACKENDS": "headless",
+        env = {"PATH": "/usr/bin:/bin", "XDG_RUNTIME_DIR": inside, "HOME": inside, "WLR_BACKENDS": "headless",
                "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
         if bus:
             env["DBUS_SESSION_BUS_ADDRESS"] = bus
-        with Background(as_sway_user(["sway", "-c", config]), env=env, log=log) as sway:
+        argv = as_sway_user(["sway", "-c", os.path.join(inside, "config")])
+        with Background(["/usr/sbin/chroot", root, *argv] if root else argv, env=env, log=log) as sway:
             def socket() -> str | None:
                 if not sway.running():
                     with open(log) as text:

@@ -20,6 +20,13 @@ from harness.lens import grid, unmagnified
 from harness.pictures import lens_rect, write_png
 
 TOP_ZOOM = 5.0625
+# tessivar --toggle's status when the running copy did not take the toggle.
+REFUSED = 1
+# The harness's own binding, whose event shows that the subscription stands.
+SUBSCRIBED_CHORD = "ctrl+alt+shift+F12"
+SUBSCRIBED = "tessivar-harness-subscribed"
+# What the program's sway binding calls.
+TOGGLE_METHOD = "org.tessivar.lens.Toggle"
 
 
 class Pointer(InputDevice):
@@ -32,20 +39,29 @@ class Pointer(InputDevice):
 
 class SwayDesktop:
     """sway headless with one ``width`` x ``height`` output; the program's
-    temp, home and runtime folder ``tmp`` belongs to the session's user."""
+    temp, home and runtime folder ``tmp`` belongs to the session's user.
+    ``config``: the user's own lines of sway's configuration; ``{tmp}`` in
+    them names that folder. ``root``: a Debian root whose sway runs instead
+    (see :func:`harness.sway_headless`)."""
 
-    def __init__(self, width: int, height: int):
+    def __init__(self, width: int, height: int, config: str = "", root: str | None = None):
         self.width, self.height = width, height
+        self.config = config
+        self.root = root
         self._stack = contextlib.ExitStack()
 
     def __enter__(self) -> "SwayDesktop":
         stack = self._stack
         try:
-            self.tmp = stack.enter_context(tempfile.TemporaryDirectory(prefix="tessivar-sway-"))
+            # Inside the root where sway runs there, so that sway reads its wallpapers.
+            self.tmp = stack.enter_context(tempfile.TemporaryDirectory(
+                prefix="tessivar-sway-", dir=os.path.join(self.root, "tmp") if self.root else None))
             harness.give_to_sway_user(self.tmp)
             os.chmod(self.tmp, 0o700)
             self.bus = stack.enter_context(harness.session_bus(harness.SWAY_UID))
-            session = stack.enter_context(harness.sway_headless(self.width, self.height, bus=self.bus))
+            config = f"bindsym {SUBSCRIBED_CHORD} nop {SUBSCRIBED}\n" + self.config.replace("{tmp}", self.tmp)
+            session = stack.enter_context(harness.sway_headless(self.width, self.height, bus=self.bus,
+                                                                config=config, root=self.root))
             self.sock = harness.sway_socket(session)
             self.env = {"PATH": "/usr/bin:/bin", "TMPDIR": self.tmp, "XDG_RUNTIME_DIR": self.tmp, "HOME": self.tmp,
                         "XDG_SESSION_TYPE": "wayland", "SWAYSOCK": self.sock,
@@ -61,6 +77,18 @@ class SwayDesktop:
             # with the first device, and a client that asks for it then sees
             # the keys that device pressed first only as already down.
             stack.enter_context(harness.Background(["wtype", "-s", str(24 * 3600 * 1000)], env=self.env))
+            # Every binding sway runs, one event a line.
+            self._binding_log = os.path.join(self.tmp, "bindings.log")
+            stack.enter_context(harness.Background(["stdbuf", "-oL", "swaymsg", "-s", self.sock, "-r", "-m", "-t",
+                                                    "subscribe", '["binding"]'], log=self._binding_log))
+            # swaymsg says nothing when subscribed: a binding of the harness's
+            # own, pressed until its event comes, tells.
+            def subscribed():
+                self.keys("-M", "ctrl", "-M", "alt", "-M", "shift", "-k", "F12", "-m", "shift", "-m", "alt",
+                          "-m", "ctrl")
+                with contextlib.suppress(TimeoutError):
+                    return harness.wait_until(lambda: SUBSCRIBED in open(self._binding_log).read(), timeout=1)
+            harness.wait_until(subscribed, message="sway's binding events subscribed")
         except BaseException:
             stack.close()
             raise
@@ -103,7 +131,8 @@ class SwayDesktop:
             _, _, rgb = harness.test_pattern(*size, seed)
         write_png(path, *size, rgb)
         os.chmod(path, 0o644)
-        self.sway(f"output {output} bg {path} stretch")
+        seen_by_sway = "/" + os.path.relpath(path, self.root) if self.root else path
+        self.sway(f"output {output} bg {seen_by_sway} stretch")
         expected = harness.read_png(path)
         harness.wait_until(lambda: self.grab(output).pixel(5, 5) == expected.pixel(5, 5),
                            message=f"wallpaper {seed} on {output}")
@@ -144,15 +173,34 @@ class SwayDesktop:
         rect = lens_rect(self.grab(output), wallpaper)
         return bool(rect) and rect[2] >= LENS[0] and rect[3] >= LENS[1]
 
-    def toggle_on(self, wallpaper: harness.Png, output: str = "HEADLESS-1", toggle=None) -> None:
-        """A toggle acts once the page has registered its hotkey, and none
-        comes before: asked again (``toggle``, ``tessivar --toggle`` unless
-        given) until the lens shows."""
-        def toggled_on():
-            if toggle:
-                toggle()
-            elif self.toggle().returncode != 0:  # not running yet, or its page not ready
-                return False
+    def toggle_on(self, wallpaper: harness.Png, output: str = "HEADLESS-1", hotkey: bool = False) -> None:
+        """One toggle, then the lens shown on ``output``: ``tessivar --toggle``,
+        or Ctrl+Alt+A with ``hotkey``. Only a toggle that did not reach the
+        page is tried again: a refused ``tessivar --toggle`` (not running yet,
+        or its page not ready), or a press before sway had the program's
+        binding. A toggle taken is never repeated."""
+        if hotkey:
+            self.toggle_by_hotkey()
+        else:
+            def taken():
+                done = self.toggle()
+                if done.returncode not in (0, REFUSED):
+                    raise AssertionError(f"tessivar --toggle failed: {done.stderr}")
+                return done.returncode == 0
+            harness.wait_until(taken, message="tessivar --toggle taken")
+        harness.wait_until(lambda: self.lens_shown(wallpaper, output), message="the lens shown by one toggle")
+
+    def toggle_by_hotkey(self) -> None:
+        """Ctrl+Alt+A until sway runs the program's binding once; a press
+        before the page has bound the combination runs nothing."""
+        before = self.bindings_run()
+        def taken():
+            self.press_hotkey()
             with contextlib.suppress(TimeoutError):
-                return harness.wait_until(lambda: self.lens_shown(wallpaper, output), timeout=5)
-        harness.wait_until(toggled_on, message="the lens shown by a toggle")
+                return harness.wait_until(lambda: self.bindings_run() > before, timeout=2)
+        harness.wait_until(taken, message="the program's binding run by Ctrl+Alt+A")
+
+    def bindings_run(self) -> int:
+        """How many times sway has run the program's binding so far."""
+        with open(self._binding_log) as events:
+            return sum(1 for line in events if TOGGLE_METHOD in line)

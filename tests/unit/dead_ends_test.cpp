@@ -31,6 +31,9 @@ TEST(DeadEnds, EachMessageSaysWhatIsMissingAndWhatFollows) {
     const std::string toggle = dead_end_message(DeadEnd::toggle_unreachable);
     EXPECT_NE(toggle.find("org.tessivar.lens"), std::string::npos);
     EXPECT_NE(toggle.find("\"tessivar --toggle\" cannot reach this copy"), std::string::npos);
+    const std::string no_hotkeys = dead_end_message(DeadEnd::no_desktop_hotkeys);
+    EXPECT_NE(no_hotkeys.find("lets no program take a global hotkey"), std::string::npos);
+    EXPECT_NE(no_hotkeys.find("\"tessivar --toggle\""), std::string::npos);
 }
 
 TEST(DeadEnds, EachIsWrittenOncePerRun) {

@@ -10,6 +10,7 @@
 #include "host_config.hpp"
 #include "hotkey.hpp"
 #include "page_host_facts.hpp"
+#include "win32/win32_config.hpp"
 
 namespace tessivar {
 namespace {
@@ -54,7 +55,7 @@ TEST(HostFacts, EachWebViewsOriginsAreTheHosts) {
 }
 
 TEST(HostFacts, TheWindowsWebViewsSwitchesAreTheHosts) {
-    EXPECT_EQ(facts().at("webview2").at("browserArguments").get<std::string>(), chromium_browser_arguments);
+    EXPECT_EQ(facts().at("webview2").at("browserArguments").get<std::string>(), win32::chromium_browser_arguments);
 }
 
 }  // namespace

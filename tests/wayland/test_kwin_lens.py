@@ -79,7 +79,13 @@ class KwinLensTest(unittest.TestCase):
             # The page registers Ctrl+Alt+A, and KDE holds it for us.
             harness.wait_until(lambda: self.shortcut_keys() == f"([{CONTROL_ALT_A}],)",
                                message="Ctrl+Alt+A registered with KDE's shortcuts")
+            screenshot = os.path.join(self.tmp, "screenshot.png")
+            before = os.stat(screenshot).st_mtime_ns
             self.input.send(f"keys {LEFT_CONTROL} {LEFT_ALT} {KEY_A}")
+            # The toggle first learns where the pointer is (KWin says so about
+            # 0.2 s after the catchers map), then captures: the wallpaper
+            # changes once that picture is written.
+            harness.wait_until(lambda: os.stat(screenshot).st_mtime_ns != before, message="the picture of the press")
             new = self.wallpaper(1)
             harness.wait_until(lambda: self.lens_shows(old, cursor, new),
                                message="the lens at the pointer, showing the picture taken at the press")

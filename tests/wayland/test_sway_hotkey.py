@@ -21,7 +21,7 @@ class SwayHotkeyTest(unittest.TestCase):
             desktop.pointer.send(f"move {CURSOR[0]} {CURSOR[1]}")
             with desktop.program() as program:
                 # The binding exists once the page has registered its hotkey.
-                desktop.toggle_on(first, toggle=desktop.press_hotkey)
+                desktop.toggle_on(first, hotkey=True)
                 second = desktop.wallpaper(1)
                 desktop.wait_shows(first, CURSOR, 1.0, second, "the lens with the picture taken at the press")
 

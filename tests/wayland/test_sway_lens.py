@@ -4,11 +4,12 @@ screencopy (grim)."""
 
 from __future__ import annotations
 
+import os
 import time
 import unittest
 
 import harness
-from harness.lens import differing_pixels
+from harness.lens import differing_pixels, grid, unmagnified
 from harness.pictures import lens_rect
 from harness.sway import LENS, TOP_ZOOM, SwayDesktop
 
@@ -78,6 +79,45 @@ class SwayLensTest(unittest.TestCase):
             self.desktop.wait_shows(old, cursor, 1.0, new, "the lens on the second output", "HEADLESS-2")
             self.assertEqual(lens_rect(self.desktop.grab("HEADLESS-2"), new),
                              (second[0] - LENS[0], second[1] - LENS[1], *LENS))
+
+    def test_one_toggle_after_a_move_to_the_other_output_opens_the_lens_there(self):
+        self.desktop.sway("create_output")
+        self.desktop.sway("output HEADLESS-2 resolution 1280x720 position 1600 0")
+        self.pointer.send(f"layout {WIDTH + 1280} {HEIGHT}")
+        second = (1280, 720)
+        first_old = self.desktop.wallpaper(0)
+        old = self.desktop.wallpaper(1, "HEADLESS-2", second)
+        screenshot = os.path.join(self.desktop.tmp, "screenshot.png")
+        self.pointer.send("move 500 400")
+        with self.desktop.program():
+            self.desktop.toggle_on(first_old)
+            done = self.desktop.toggle()
+            self.assertEqual(done.returncode, 0, done.stderr)
+            harness.wait_until(lambda: not self.desktop.lens_shown(first_old), message="the lens hidden")
+
+            # Moved while hidden, onto the other output: one toggle.
+            cursor = (400, 300)
+            self.pointer.send(f"move {WIDTH + cursor[0]} {cursor[1]}")
+            done = self.desktop.toggle()
+            self.assertEqual(done.returncode, 0, done.stderr)
+            harness.wait_until(lambda: self.desktop.lens_shown(old, "HEADLESS-2"),
+                               message="the lens on the second output")
+            picture = harness.read_png(screenshot)
+            self.assertEqual((picture.width, picture.height), second)
+            new = self.desktop.wallpaper(2, "HEADLESS-2", second)
+            self.desktop.wait_shows(old, cursor, 1.0, new, "the lens at the pointer on the second output",
+                                    "HEADLESS-2")
+            self.assertFalse(self.desktop.lens_shown(first_old), "nothing on the first output")
+
+            # Centred on the pointer, the picture there. Only the lens's own
+            # place is read: sway 1.7 may leave the lens's old place on this
+            # output unrepainted for a while.
+            cursor = (900, 500)
+            self.pointer.send(f"move {WIDTH + cursor[0]} {cursor[1]}")
+            place = (cursor[0] - LENS[0] // 2, cursor[1] - LENS[1] // 2, *LENS)
+            harness.wait_until(lambda: not unmagnified(self.desktop.grab("HEADLESS-2"), old, place, cursor, 1.0,
+                                                       grid(*LENS)),
+                               message="the lens following on the second output")
 
 
 if __name__ == "__main__":

@@ -62,7 +62,7 @@ class SwayQuickTogglesTest(unittest.TestCase):
             screenshot = os.path.join(desktop.tmp, "screenshot.png")
             desktop.pointer.send(f"move {CURSOR[0]} {CURSOR[1]}")
             with desktop.program() as program:
-                desktop.toggle_on(wallpaper[0], toggle=desktop.press_hotkey)
+                desktop.toggle_on(wallpaper[0], hotkey=True)
 
                 # Zoomed in, so the lens differs from the screen below it.
                 desktop.pointer.send("wheel -1")

@@ -43,15 +43,9 @@ void report_pointer(GtkWidget* widget, std::function<std::optional<GdkPoint>()> 
         [](gpointer data, GClosure*) { delete static_cast<PointerReport*>(data); }, GConnectFlags(0));
 }
 
-GdkMonitor* gdk_monitor_of(const Output& output) {
+GdkMonitor* gdk_monitor_of(size_t index) {
     GdkDisplay* display = gdk_display_get_default();
-    for (int i = 0, count = gdk_display_get_n_monitors(display); i < count; ++i) {
-        GdkMonitor* monitor = gdk_display_get_monitor(display, i);
-        GdkRectangle geometry{};
-        gdk_monitor_get_geometry(monitor, &geometry);
-        if (geometry.x == output.x && geometry.y == output.y) return monitor;
-    }
-    return nullptr;
+    return index < size_t(gdk_display_get_n_monitors(display)) ? gdk_display_get_monitor(display, int(index)) : nullptr;
 }
 
 LayerLensWindow::LayerLensWindow(const WindowDefinition& definition, WaylandDisplay& display, PointerSeen pointer_seen)
@@ -85,9 +79,15 @@ void LayerLensWindow::set_content(GtkWidget* web_view) {
     content_ = web_view;
 }
 
-void LayerLensWindow::pass_wheel(const GdkEventScroll& event) {
+void LayerLensWindow::pass_wheel(const GdkEventScroll& event, double layout_x, double layout_y) {
     if (!content_ || ignore_cursor_events_ || !gtk_widget_get_mapped(content_)) return;
     GdkEvent* copy = gdk_event_copy(reinterpret_cast<const GdkEvent*>(&event));
+    // Root coordinates are surface-local on Wayland: the catcher's would be
+    // read against the lens's corner, by us now and by WebKit when it hands
+    // the event on again, and name another place.
+    const GdkPoint corner = layout_corner_.value_or(pending_corner_);
+    copy->scroll.x_root = layout_x - corner.x;
+    copy->scroll.y_root = layout_y - corner.y;
     g_object_unref(copy->scroll.window);
     copy->scroll.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(content_)));
     copy->scroll.x = gtk_widget_get_allocated_width(content_) / 2.0;
@@ -112,7 +112,8 @@ void LayerLensWindow::apply_place() {
     scale_ = output->scale;
     const PhysicalPoint corner = display_.corner_of(*output);
     const int left = (position_.x - corner.x) / scale_, top = (position_.y - corner.y) / scale_;
-    if (GdkMonitor* monitor = gdk_monitor_of(*output); monitor && gtk_layer_get_monitor(window_) != monitor)
+    if (GdkMonitor* monitor = gdk_monitor_of(display_.index_of(*output));
+        monitor && gtk_layer_get_monitor(window_) != monitor)
         gtk_layer_set_monitor(window_, monitor);
     gtk_layer_set_margin(window_, GTK_LAYER_SHELL_EDGE_LEFT, left);
     gtk_layer_set_margin(window_, GTK_LAYER_SHELL_EDGE_TOP, top);

@@ -22,8 +22,11 @@ using PointerSeen = std::function<void(double layout_x, double layout_y)>;
 // an event is dropped while the corner is not known.
 void report_pointer(GtkWidget* widget, std::function<std::optional<GdkPoint>()> corner, PointerSeen seen);
 
-// GDK's monitor at an output's layout place: GDK takes its geometry from xdg-output.
-GdkMonitor* gdk_monitor_of(const Output& output);
+// GDK's monitor for the output at `index` of our list. GDK binds the outputs
+// in the registry's order, as we do; its monitor geometry cannot tell them
+// apart, as GDK 3 loses an output's layout place when the compositor
+// configures the output again (it then reads 0,0 from wl_output.geometry).
+GdkMonitor* gdk_monitor_of(size_t index);
 
 class LayerLensWindow final : public ShellWindow {
 public:
@@ -34,7 +37,9 @@ public:
     void set_content(GtkWidget* web_view);
     // A wheel event that reached another of our surfaces, given to the page
     // as the lens's own, at its middle, unless the lens takes no pointer input.
-    void pass_wheel(const GdkEventScroll& event);
+    // (layout_x, layout_y) is where the pointer is: the event's root
+    // coordinates become the lens's own for that place.
+    void pass_wheel(const GdkEventScroll& event, double layout_x, double layout_y);
 
     Result<void> show() override;
     Result<void> hide() override;

@@ -13,6 +13,8 @@ class OutputCapture {
 public:
     virtual ~OutputCapture() = default;
     // The picture of `output` without the cursor; valid until the next capture.
+    // `output` is read before the first wait only: the compositor may take it
+    // away meanwhile.
     virtual Result<FrameView> capture(const Output& output) = 0;
 };
 

@@ -1,7 +1,12 @@
 #include "outputs.hpp"
 
+#include <poll.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include "wayland_config.hpp"
 
 namespace tessivar::wayland {
 namespace {
@@ -59,14 +64,15 @@ Result<std::unique_ptr<Outputs>> Outputs::connect(wl_display* display) {
     outputs->queue_ = wl_display_create_queue(display);
     if (!outputs->queue_) return fail("cannot make a Wayland event queue");
     // Created on our queue, the registry's events and all it binds stay there.
-    auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), outputs->queue_);
-    outputs->registry_.reset(wl_display_get_registry(wrapper));
-    wl_proxy_wrapper_destroy(wrapper);
+    outputs->queued_display_.reset(static_cast<wl_display*>(wl_proxy_create_wrapper(display)));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(outputs->queued_display_.get()), outputs->queue_);
+    outputs->registry_.reset(wl_display_get_registry(outputs->queued_display_.get()));
     static constexpr wl_registry_listener listener{on_global, on_global_remove};
     wl_registry_add_listener(outputs->registry_.get(), &listener, outputs.get());
     // The first trip brings the globals, the second what each output says.
-    if (!outputs->round_trip() || !outputs->round_trip()) return fail("the Wayland compositor does not answer");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wayland_answer_timeout_ms);
+    if (!outputs->round_trip(deadline) || !outputs->round_trip(deadline))
+        return fail("the Wayland compositor does not answer");
     if (!outputs->shm_) return fail("the Wayland compositor offers no shared memory (wl_shm)");
     return outputs;
 }
@@ -77,12 +83,57 @@ Outputs::~Outputs() {
     xdg_outputs_.reset();
     shm_.reset();
     registry_.reset();
+    queued_display_.reset();
     if (queue_) wl_event_queue_destroy(queue_);
 }
 
-bool Outputs::round_trip() { return wl_display_roundtrip_queue(display_, queue_) >= 0; }
+Result<void> Outputs::dispatch_until(const std::function<bool()>& done,
+                                     std::chrono::steady_clock::time_point deadline) {
+    // GDK reads the same connection: prepare, poll and read, as every reader
+    // of a shared connection must, so that neither steals the other's events.
+    for (;;) {
+        while (wl_display_prepare_read_queue(display_, queue_) != 0)
+            if (wl_display_dispatch_queue_pending(display_, queue_) < 0) return fail("the Wayland connection is lost");
+        if (done()) {
+            wl_display_cancel_read(display_);
+            return {};
+        }
+        wl_display_flush(display_);
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd waiting{wl_display_get_fd(display_), POLLIN, 0};
+        const int ready = left.count() > 0 ? poll(&waiting, 1, int(left.count())) : 0;
+        if (ready <= 0) {
+            const int error = errno;
+            wl_display_cancel_read(display_);
+            if (ready < 0 && error == EINTR) continue;
+            if (ready < 0) return fail(std::string("poll: ") + std::strerror(error));
+            return fail("the Wayland compositor did not answer within " +
+                        std::to_string(wayland_answer_timeout_ms / 1000) + " s");
+        }
+        if (wl_display_read_events(display_) < 0) return fail("the Wayland connection is lost");
+    }
+}
 
-void Outputs::refresh() { wl_display_dispatch_queue_pending(display_, queue_); }
+Result<void> Outputs::round_trip(std::chrono::steady_clock::time_point deadline) {
+    bool answered = false;
+    static constexpr wl_callback_listener listener{
+        [](void* data, wl_callback*, uint32_t) { *static_cast<bool*>(data) = true; }};
+    const Proxy<wl_callback> sync{wl_display_sync(queued_display_.get())};
+    wl_callback_add_listener(sync.get(), &listener, &answered);
+    return dispatch_until([&answered] { return answered; }, deadline);
+}
+
+const Output* Outputs::find(uint32_t global) const {
+    for (const auto& output : outputs_)
+        if (output->global == global && !output->gone) return output.get();
+    return nullptr;
+}
+
+void Outputs::refresh() {
+    wl_display_dispatch_queue_pending(display_, queue_);
+    std::erase_if(outputs_, [](const auto& output) { return output->gone; });
+}
 
 void Outputs::describe(Output& output) {
     wl_output_add_listener(output.output.get(), &output_listener, &output);
@@ -118,8 +169,9 @@ void Outputs::on_global(void* data, wl_registry* registry, uint32_t name, const 
 }
 
 void Outputs::on_global_remove(void* data, wl_registry*, uint32_t name) {
-    auto& outputs = static_cast<Outputs*>(data)->outputs_;
-    std::erase_if(outputs, [name](const auto& output) { return output->global == name; });
+    // A capture may be waiting on this output: refresh erases it.
+    for (const auto& output : static_cast<Outputs*>(data)->outputs_)
+        if (output->global == name) output->gone = true;
 }
 
 }  // namespace tessivar::wayland

@@ -3,15 +3,19 @@
 // queue on GDK's connection: name and layout place (xdg-output), device size
 // and integer scale (wl_output), and the globals that capture needs (wl_shm,
 // wlr screencopy). Its events are handled only when asked, never from GDK's
-// dispatch.
+// dispatch. An output the compositor takes away is only marked gone while
+// the events come in, and erased at the next refresh, where nothing holds it.
 #include <wayland-client.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "result.hpp"
+#include "virtual_screen.hpp"
 #include "wayland_proxy.hpp"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
@@ -25,8 +29,11 @@ struct Output {
     int32_t logical_width = 0, logical_height = 0;
     int32_t width = 0, height = 0;  // device pixels of the current mode
     int32_t scale = 1;
+    bool gone = false;  // removed by the compositor; erased at the next refresh
     Proxy<wl_output> output;
     Proxy<zxdg_output_v1> xdg_output;
+
+    OutputPlace place() const { return {x, y, logical_width, logical_height, width, height, scale}; }
 };
 
 class Outputs {
@@ -39,9 +46,15 @@ public:
 
     // Takes in what changed since the last call: outputs plugged or gone.
     void refresh();
-    // Waits for the compositor to answer every request sent on this queue.
-    bool round_trip();
+    // Waits until the compositor has answered every request sent on this
+    // queue, or fails at `deadline`.
+    Result<void> round_trip(std::chrono::steady_clock::time_point deadline);
+    // Handles this queue's events until `done` holds, or fails at `deadline`.
+    Result<void> dispatch_until(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline);
+    // The output the compositor announced as `global`, unless it is gone.
+    const Output* find(uint32_t global) const;
 
+    // Outputs marked gone stay listed until the next refresh.
     const std::vector<std::unique_ptr<Output>>& list() const { return outputs_; }
     wl_display* display() const { return display_; }
     wl_event_queue* queue() const { return queue_; }
@@ -56,6 +69,7 @@ private:
 
     wl_display* display_ = nullptr;
     wl_event_queue* queue_ = nullptr;
+    Proxy<wl_display> queued_display_;  // a wrapper whose requests answer on queue_
     Proxy<wl_registry> registry_;
     Proxy<wl_shm> shm_;
     Proxy<zxdg_output_manager_v1> xdg_outputs_;

@@ -7,12 +7,22 @@
 namespace tessivar::wayland {
 namespace {
 
-gboolean pass_wheel(GtkWidget*, GdkEventScroll* event, gpointer lens) {
-    static_cast<LayerLensWindow*>(lens)->pass_wheel(*event);
+struct WheelTarget {
+    LayerLensWindow& lens;
+    WaylandDisplay& display;
+    size_t index;  // the catcher's output
+};
+
+gboolean pass_wheel(GtkWidget*, GdkEventScroll* event, gpointer data) {
+    const auto* target = static_cast<const WheelTarget*>(data);
+    // The catcher's root coordinates are its own, from its output's corner.
+    if (const auto corner = target->display.layout_corner(target->index))
+        target->lens.pass_wheel(*event, corner->x + event->x_root, corner->y + event->y_root);
     return TRUE;
 }
 
-GtkWidget* catcher_on(GdkMonitor* monitor, const PointerSeen& pointer_seen, LayerLensWindow& lens) {
+GtkWidget* catcher_on(size_t index, WaylandDisplay& display, const PointerSeen& pointer_seen, LayerLensWindow& lens) {
+    GdkMonitor* monitor = gdk_monitor_of(index);
     GtkWindow* window = gtk::transparent_toplevel();
     gtk_layer_init_for_window(window);
     gtk_layer_set_namespace(window, "tessivar-pointer");
@@ -25,13 +35,16 @@ GtkWidget* catcher_on(GdkMonitor* monitor, const PointerSeen& pointer_seen, Laye
     gtk_layer_set_exclusive_zone(window, -1);
     gtk_layer_set_keyboard_mode(window, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
     gtk_widget_add_events(GTK_WIDGET(window), GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
-    g_signal_connect(window, "scroll-event", G_CALLBACK(pass_wheel), &lens);
+    g_signal_connect_data(
+        window, "scroll-event", G_CALLBACK(pass_wheel), new WheelTarget{lens, display, index},
+        [](gpointer data, GClosure*) { delete static_cast<WheelTarget*>(data); }, GConnectFlags(0));
     report_pointer(
         GTK_WIDGET(window),
-        [monitor] {
-            GdkRectangle geometry{};
-            gdk_monitor_get_geometry(monitor, &geometry);
-            return std::optional<GdkPoint>(GdkPoint{geometry.x, geometry.y});
+        // Our own outputs' places: GDK's monitor geometry may have lost them.
+        [&display, index]() -> std::optional<GdkPoint> {
+            const auto corner = display.layout_corner(index);
+            if (!corner) return std::nullopt;
+            return GdkPoint{corner->x, corner->y};
         },
         pointer_seen);
     gtk_widget_show(GTK_WIDGET(window));
@@ -41,10 +54,9 @@ GtkWidget* catcher_on(GdkMonitor* monitor, const PointerSeen& pointer_seen, Laye
 }  // namespace
 
 void PointerCatchers::show() {
-    hide();
-    GdkDisplay* display = gdk_display_get_default();
-    for (int i = 0, count = gdk_display_get_n_monitors(display); i < count; ++i)
-        catchers_.push_back(catcher_on(gdk_display_get_monitor(display, i), pointer_seen_, lens_));
+    if (shown()) return;
+    for (int i = 0, count = gdk_display_get_n_monitors(gdk_display_get_default()); i < count; ++i)
+        catchers_.push_back(catcher_on(size_t(i), display_, pointer_seen_, lens_));
 }
 
 void PointerCatchers::hide() {

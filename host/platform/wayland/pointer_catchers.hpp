@@ -1,7 +1,7 @@
 #pragma once
-// While the lens is shown: one fullscreen, transparent layer surface per
-// output, under the lens, so that the pointer's place is known wherever it
-// goes. A Wayland client learns of the pointer only over its own surfaces; the
+// While the lens is shown, and from just before a toggle captures: one
+// fullscreen, transparent layer surface per output, under the lens, so that
+// the pointer's place is known wherever it goes. A Wayland client learns of the pointer only over its own surfaces; the
 // price is that clicks outside the lens are ours while it is shown. A wheel
 // turned on a catcher goes to the lens: the pointer got there before the
 // lens could follow it.
@@ -15,19 +15,22 @@ namespace tessivar::wayland {
 
 class PointerCatchers {
 public:
-    PointerCatchers(PointerSeen pointer_seen, LayerLensWindow& lens)
-        : pointer_seen_(std::move(pointer_seen)), lens_(lens) {}
+    PointerCatchers(PointerSeen pointer_seen, LayerLensWindow& lens, WaylandDisplay& display)
+        : pointer_seen_(std::move(pointer_seen)), lens_(lens), display_(display) {}
     ~PointerCatchers() { hide(); }
     PointerCatchers(const PointerCatchers&) = delete;
     PointerCatchers& operator=(const PointerCatchers&) = delete;
 
-    // One catcher on each output there is now.
+    // One catcher on each output there is now; catchers already shown stay,
+    // as a catcher mapped again may hear of a resting pointer no more.
     void show();
     void hide();
+    bool shown() const { return !catchers_.empty(); }
 
 private:
     PointerSeen pointer_seen_;
     LayerLensWindow& lens_;
+    WaylandDisplay& display_;
     std::vector<GtkWidget*> catchers_;
 };
 

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <utility>
 
 #include "file_descriptor.hpp"
+#include "wayland_config.hpp"
 
 namespace tessivar::wayland {
 
@@ -121,17 +123,23 @@ Result<FrameView> Screencopy::capture(const Output& output) {
     if (!outputs_.screencopy())
         return fail(
             "the Wayland compositor offers no screen capture (neither wlr screencopy nor KWin's screenshot service)");
+    // Every wait below may take the output away: only these copies outlive it.
+    const uint32_t global = output.global;
+    const std::string name = output.name;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wayland_answer_timeout_ms);
     FrameState state;
     state.version = wl_proxy_get_version(reinterpret_cast<wl_proxy*>(outputs_.screencopy()));
     const Proxy<zwlr_screencopy_frame_v1> frame{
         zwlr_screencopy_manager_v1_capture_output(outputs_.screencopy(), 0, output.output.get())};
     zwlr_screencopy_frame_v1_add_listener(frame.get(), &frame_listener, &state);
-    while (!state.described && !state.failed)
-        if (!outputs_.round_trip()) return fail("the Wayland connection is lost");
-    if (state.failed || !state.shm_offered) return fail("the compositor refused to capture " + output.name);
-    if (state.width == 0 || state.height == 0) return fail("the compositor offers an empty picture of " + output.name);
+    const auto answered = [&state, &global, this] { return state.failed || !outputs_.find(global); };
+    if (auto waited = outputs_.dispatch_until([&] { return state.described || answered(); }, deadline); !waited)
+        return fail("the compositor failed to capture " + name + ": " + waited.error().description);
+    if (!outputs_.find(global)) return fail("the compositor failed to capture " + name + ": the output is gone");
+    if (state.failed || !state.shm_offered) return fail("the compositor refused to capture " + name);
+    if (state.width == 0 || state.height == 0) return fail("the compositor offers an empty picture of " + name);
     if (!four_byte_format(state.format) || state.stride < state.width * 4)
-        return fail("the compositor offers an unknown pixel format for " + output.name);
+        return fail("the compositor offers an unknown pixel format for " + name);
     if (!buffer_ || !buffer_->fits(state.format, state.width, state.height, state.stride)) {
         buffer_.reset();
         auto buffer = ShmBuffer::create(outputs_.shm(), state.format, state.width, state.height, state.stride);
@@ -139,10 +147,10 @@ Result<FrameView> Screencopy::capture(const Output& output) {
         buffer_ = std::move(*buffer);
     }
     zwlr_screencopy_frame_v1_copy(frame.get(), buffer_->get());
-    while (!state.ready && !state.failed)
-        if (wl_display_dispatch_queue(outputs_.display(), outputs_.queue()) < 0)
-            return fail("the Wayland connection is lost");
-    if (state.failed) return fail("the compositor failed to capture " + output.name);
+    if (auto waited = outputs_.dispatch_until([&] { return state.ready || answered(); }, deadline); !waited)
+        return fail("the compositor failed to capture " + name + ": " + waited.error().description);
+    if (!outputs_.find(global)) return fail("the compositor failed to capture " + name + ": the output is gone");
+    if (state.failed) return fail("the compositor failed to capture " + name);
     normalise(buffer_->pixels(), state.width, state.height, state.stride, state.format,
               state.flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT);
     return FrameView{buffer_->pixels(), state.width, state.height, state.stride};

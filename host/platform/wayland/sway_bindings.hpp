@@ -2,14 +2,17 @@
 // Global hotkeys on sway. sway runs a command on a key of its own
 // configuration, so the hotkey becomes a binding, added through sway's IPC
 // socket (SWAYSOCK), that calls the toggle service ("tessivar --toggle" does
-// the same, slower); it goes again when the process ends. Other compositors
-// get one line on stderr saying how to bind a key to "tessivar --toggle".
+// the same, slower); it goes again when the process ends. A combination the
+// user's configuration binds is never taken: that is the held-hotkey dead
+// end. sway tells no program of bindings made at run time (swaymsg bindsym),
+// so those cannot be seen.
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "desktop_hotkeys.hpp"
+#include "sway_ipc.hpp"
 
 namespace tessivar::wayland {
 
@@ -18,7 +21,7 @@ std::optional<std::string> sway_key_combination(const Hotkey& hotkey);
 
 class SwayBindings final : public DesktopHotkeys {
 public:
-    // `environment` is SWAYSOCK's value; empty outside sway.
+    // `socket_path` is SWAYSOCK's value.
     explicit SwayBindings(std::string socket_path);
     ~SwayBindings() override;
     SwayBindings(const SwayBindings&) = delete;
@@ -29,11 +32,8 @@ public:
     void release_all() override;
 
 private:
-    Result<void> run(const std::string& command);
-
-    std::string socket_path_;
+    SwayIpc ipc_;
     std::map<uint32_t, std::string> bound_;  // id → sway's key combination
-    bool said_unsupported_ = false;
 };
 
 }  // namespace tessivar::wayland

@@ -1,34 +1,34 @@
 #include "wayland_display.hpp"
 
-#include <cmath>
+#include <algorithm>
 
 #include "monitor_geometry.hpp"
 
 namespace tessivar::wayland {
 
-ScreenPoint WaylandDisplay::origin() const {
+PhysicalPoint WaylandDisplay::corner_of(const Output& output) {
     const auto& list = outputs_.list();
-    return list.empty() ? ScreenPoint{} : ScreenPoint{list.front()->x, list.front()->y};
+    return list.empty() ? PhysicalPoint{} : screen_corner(list.front()->place(), output.place());
 }
 
-PhysicalPoint WaylandDisplay::corner_of(const Output& output) {
-    const ScreenPoint o = origin();
-    return {output.x - o.x, output.y - o.y};
+size_t WaylandDisplay::index_of(const Output& output) const {
+    const auto& list = outputs_.list();
+    const auto found = std::ranges::find_if(list, [&](const auto& listed) { return listed.get() == &output; });
+    return size_t(found - list.begin());
+}
+
+std::optional<ScreenPoint> WaylandDisplay::layout_corner(size_t index) {
+    outputs_.refresh();
+    const auto& list = outputs_.list();
+    if (index >= list.size()) return std::nullopt;
+    return ScreenPoint{list[index]->x, list[index]->y};
 }
 
 void WaylandDisplay::pointer_seen(double layout_x, double layout_y) {
     outputs_.refresh();
-    for (const auto& output : outputs_.list()) {
-        const double local_x = layout_x - output->x, local_y = layout_y - output->y;
-        if (local_x < 0 || local_y < 0 || local_x >= output->logical_width || local_y >= output->logical_height)
-            continue;
-        const PhysicalPoint corner = corner_of(*output);
-        cursor_ = {corner.x + int32_t(std::floor(local_x * output->scale)),
-                   corner.y + int32_t(std::floor(local_y * output->scale))};
-        return;
-    }
-    const ScreenPoint o = origin();
-    cursor_ = {int32_t(std::floor(layout_x)) - o.x, int32_t(std::floor(layout_y)) - o.y};
+    std::vector<OutputPlace> places;
+    for (const auto& output : outputs_.list()) places.push_back(output->place());
+    cursor_ = screen_point(places, layout_x, layout_y);
 }
 
 const Output* WaylandDisplay::output_at(ScreenPoint point) {
@@ -63,17 +63,18 @@ Result<std::vector<DisplayDescription>> WaylandDisplay::list_displays() {
 Result<FrameView> WaylandDisplay::grab_display_area(const DisplayDescription& display, int32_t x, int32_t y,
                                                     int32_t width, int32_t height) {
     outputs_.refresh();
-    for (const auto& output : outputs_.list()) {
-        if (output->name != display.device_name) continue;
-        auto frame = capture_.capture(*output);
-        if (!frame) return frame;
-        if (x < 0 || y < 0 || width <= 0 || height <= 0 || int64_t(x) + width > frame->width ||
-            int64_t(y) + height > frame->height)
-            return fail("the area lies outside " + display.device_name);
-        return FrameView{frame->pixels + size_t(y) * frame->stride + size_t(x) * 4, uint32_t(width), uint32_t(height),
-                         frame->stride};
-    }
-    return fail("no output named " + display.device_name);
+    const auto& list = outputs_.list();
+    const auto named =
+        std::ranges::find_if(list, [&](const auto& output) { return output->name == display.device_name; });
+    if (named == list.end()) return fail("no output named " + display.device_name);
+    // The capture's waits may change the list: nothing of it is held across them.
+    auto frame = capture_.capture(**named);
+    if (!frame) return frame;
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || int64_t(x) + width > frame->width ||
+        int64_t(y) + height > frame->height)
+        return fail("the area lies outside " + display.device_name);
+    return FrameView{frame->pixels + size_t(y) * frame->stride + size_t(x) * 4, uint32_t(width), uint32_t(height),
+                     frame->stride};
 }
 
 std::vector<MonitorInfo> WaylandDisplay::monitors() {

@@ -28,12 +28,14 @@ public:
     std::vector<MonitorInfo> monitors();
     // The output holding `point`, else the nearest one.
     const Output* output_at(ScreenPoint point);
+    // The place of `output` in the list, counted as GDK counts its monitors.
+    size_t index_of(const Output& output) const;
+    // The layout corner of the output at `index`, if there is one.
+    std::optional<ScreenPoint> layout_corner(size_t index);
     // The virtual-screen place of an output's corner.
     PhysicalPoint corner_of(const Output& output);
 
 private:
-    ScreenPoint origin() const;
-
     Outputs& outputs_;
     OutputCapture& capture_;
     ScreenPoint cursor_;

@@ -11,7 +11,10 @@
 namespace tessivar::wayland {
 
 struct ProxyDestroyer {
+    // Only wrappers made with wl_proxy_create_wrapper: the display itself is GDK's.
+    void operator()(wl_display* wrapper) const { wl_proxy_wrapper_destroy(wrapper); }
     void operator()(wl_registry* proxy) const { wl_registry_destroy(proxy); }
+    void operator()(wl_callback* proxy) const { wl_callback_destroy(proxy); }
     void operator()(wl_output* proxy) const { wl_output_destroy(proxy); }
     void operator()(wl_shm* proxy) const { wl_shm_destroy(proxy); }
     void operator()(wl_shm_pool* proxy) const { wl_shm_pool_destroy(proxy); }

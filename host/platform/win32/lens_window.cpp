@@ -63,9 +63,7 @@ POINT centred_on(const RECT& monitor, int width, int height) {
 Result<std::unique_ptr<LensWindow>> LensWindow::create(const WindowDefinition& definition,
                                                        const IconImage& small_icon) {
     std::unique_ptr<LensWindow> lens(new LensWindow());
-    auto icon = icon_from_image(small_icon);
-    if (!icon) return std::unexpected(icon.error());
-    lens->small_icon_ = std::move(*icon);
+    lens->small_icon_ = TRY(icon_from_image(small_icon));
 
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW window_class{};
@@ -78,8 +76,7 @@ Result<std::unique_ptr<LensWindow>> LensWindow::create(const WindowDefinition& d
     window_class.hIconSm = lens->small_icon_.get();
     window_class.lpszClassName = class_name;
     // No background brush: the window has no background of its own.
-    if (auto registered = register_window_class(window_class, "lens window"); !registered)
-        return std::unexpected(registered.error());
+    TRY(register_window_class(window_class, "lens window"));
 
     const std::wstring title = wide_from_utf8(definition.title);
     HWND window =

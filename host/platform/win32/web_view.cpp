@@ -18,6 +18,7 @@
 #include "webview2_page.hpp"
 #include "webview2_runtime.hpp"
 #include "webview2_start.hpp"
+#include "win32_config.hpp"
 
 namespace tessivar::win32 {
 namespace {

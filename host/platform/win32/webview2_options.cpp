@@ -4,8 +4,8 @@
 #include <cwchar>
 #include <optional>
 
-#include "host_config.hpp"
 #include "text.hpp"
+#include "win32_config.hpp"
 
 namespace tessivar::win32 {
 namespace {

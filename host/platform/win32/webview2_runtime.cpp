@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "errors.hpp"
-#include "host_config.hpp"
 #include "text.hpp"
 #include "webview2_version.hpp"
+#include "win32_config.hpp"
 
 namespace tessivar::win32 {
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "errors.hpp"
-#include "host_config.hpp"
 #include "log_file.hpp"
 #include "message_pump.hpp"
 #include "text.hpp"
 #include "webview2_options.hpp"
 #include "webview2_version.hpp"
+#include "win32_config.hpp"
 
 namespace tessivar::win32 {
 namespace {

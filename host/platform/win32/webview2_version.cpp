@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "host_config.hpp"
+#include "win32_config.hpp"
 
 namespace tessivar::win32 {
 namespace {

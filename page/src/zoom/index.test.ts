@@ -135,6 +135,47 @@ describe('the magnifier view', () => {
     expect(shell.argsOf('window.set_position')[1]).toEqual({ x: 1536, y: 16 });
   });
 
+  it('asks for the monitor again when the cursor answer leaves it, and places the window there', async () => {
+    const left = {
+      name: 'A',
+      position: { x: 0, y: 0 },
+      size: { width: 1600, height: 900 },
+      scale_factor: 1,
+    };
+    const right = {
+      name: 'B',
+      position: { x: 1600, y: 0 },
+      size: { width: 1280, height: 720 },
+      scale_factor: 2,
+    };
+    let cursor = '500;400';
+    let holding = left;
+    shell
+      .answer('get_mouse_location', () => cursor)
+      .answer('window.current_monitor', () => holding);
+    const { view } = await activated();
+    frames.run();
+    await settle();
+    expect(shell.names.filter((name) => name === 'window.current_monitor')).toHaveLength(1);
+
+    const sent = recordFromHere();
+    cursor = '2200;300';
+    holding = right;
+    frames.run();
+    await settle();
+    expect(sent()).toEqual(['get_mouse_location', 'window.set_position', 'window.current_monitor']);
+    expect(shell.argsOf('window.set_position').at(-1)).toEqual({ x: 2200 - 128, y: 300 - 64 });
+    expect(view.monitor).toEqual({ x: 1600, y: 0, width: 1280, height: 720, scale: 2 });
+    expect(view.monitorReady).toBe(true);
+
+    // Read at the new monitor's scale from now on, and clamped to it.
+    frames.run();
+    await settle();
+    expect(view.cursor).toEqual({ x: 1100, y: 150 });
+    expect(shell.argsOf('window.set_position').at(-1)).toEqual({ x: 972, y: 86 });
+    expect(shell.names.filter((name) => name === 'window.current_monitor')).toHaveLength(2);
+  });
+
   it('turns clamping on when the monitor query finds no monitor', async () => {
     shell.answer('get_mouse_location', () => '10;10');
     const { view } = await activated();

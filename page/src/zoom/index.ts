@@ -6,6 +6,7 @@ import { reportFailure } from '../report';
 import {
   imageStyle as imageStyleFor,
   initialMonitor,
+  offMonitor,
   parseCursor,
   placement,
   smooth,
@@ -60,6 +61,10 @@ export const Zoom = defineComponent({
       // changes nothing on the page and nothing is redrawn.
       update(cursor, parseCursor(text, monitor.value.scale));
       update(targetOrigin, targetOriginFor(cursor.value, scale.value));
+      // The cursor went to another monitor: this step places the window
+      // unclamped, at the cursor, and the monitor holding it is asked again.
+      const monitorLeft = monitorReady.value && offMonitor(cursor.value, monitor.value);
+      if (monitorLeft) monitorReady.value = false;
 
       const scaleBefore = scale.value;
       const k = snapNext.value ? snapFactor : smoothingFactor;
@@ -82,6 +87,21 @@ export const Zoom = defineComponent({
       // in the next update of the view.
       if (scale.value !== scaleBefore) resizeWindow();
       await moved;
+      if (monitorLeft) await queryMonitor();
+    }
+
+    async function queryMonitor(): Promise<void> {
+      const found = await currentMonitor();
+      if (found) {
+        monitor.value = {
+          x: found.position.x,
+          y: found.position.y,
+          width: found.size.width,
+          height: found.size.height,
+          scale: found.scaleFactor,
+        };
+      }
+      monitorReady.value = true;
     }
 
     // Each finished step asks for at most one more frame.
@@ -108,17 +128,7 @@ export const Zoom = defineComponent({
       following.value = true;
       monitorReady.value = false;
       await runFrame();
-      const found = await currentMonitor();
-      if (found) {
-        monitor.value = {
-          x: found.position.x,
-          y: found.position.y,
-          width: found.size.width,
-          height: found.size.height,
-          scale: found.scaleFactor,
-        };
-      }
-      monitorReady.value = true;
+      await queryMonitor();
     }
 
     // Runs inside the update that delivers the new isActive, so the first

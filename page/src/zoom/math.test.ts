@@ -4,6 +4,7 @@ import {
   imageStyle,
   initialMonitor,
   lerp,
+  offMonitor,
   parseCursor,
   placement,
   smooth,
@@ -92,6 +93,26 @@ describe('the cursor text', () => {
     ['x;1', 1, { x: NaN, y: 1 }],
   ])('reads "%s" at scale factor %s as %o', (text, factor, point) => {
     expect(parseCursor(text, factor)).toEqual(point);
+  });
+
+  it.each([
+    [{ x: 0, y: 0 }, false],
+    [{ x: 1599.5, y: 899.5 }, false],
+    [{ x: 1600, y: 10 }, true],
+    [{ x: 10, y: 900 }, true],
+    [{ x: -0.5, y: 10 }, true],
+    [{ x: 10, y: -1 }, true],
+  ])('finds %o off the 1600 by 900 monitor: %s', (cursor, off) => {
+    expect(offMonitor(cursor, { x: 0, y: 0, width: 1600, height: 900, scale: 1 })).toBe(off);
+  });
+
+  it('counts a scaled monitor in its logical pixels, and a monitor without size holds every cursor', () => {
+    const scaled = { x: 3200, y: 0, width: 2560, height: 1440, scale: 2 };
+    expect(offMonitor({ x: 1600, y: 0 }, scaled)).toBe(false);
+    expect(offMonitor({ x: 2879, y: 719 }, scaled)).toBe(false);
+    expect(offMonitor({ x: 2880, y: 0 }, scaled)).toBe(true);
+    expect(offMonitor({ x: 1599, y: 0 }, scaled)).toBe(true);
+    expect(offMonitor({ x: -5000, y: 9 }, initialMonitor)).toBe(false);
   });
 
   it('centres the lens on the cursor', () => {

@@ -63,6 +63,22 @@ export function parseCursor(text: string, scaleFactor: number): Point {
   return { x: parseInt(x) / scaleFactor, y: parseInt(y) / scaleFactor };
 }
 
+/**
+ * Whether the cursor (in the monitor's logical pixels) lies off a monitor
+ * that has a size: the monitor record then no longer holds the cursor.
+ */
+export function offMonitor(cursor: Point, monitor: MonitorRecord): boolean {
+  if (!(monitor.width > 0 && monitor.height > 0)) return false;
+  const left = monitor.x / monitor.scale;
+  const top = monitor.y / monitor.scale;
+  return (
+    cursor.x < left ||
+    cursor.y < top ||
+    cursor.x >= left + monitor.width / monitor.scale ||
+    cursor.y >= top + monitor.height / monitor.scale
+  );
+}
+
 /** Where the window's top-left corner goes to centre the lens on the cursor. */
 export function targetOriginFor(cursor: Point, scale: number): Point {
   return { x: cursor.x - (scale * baseWidth) / 2, y: cursor.y - (scale * baseHeight) / 2 };

@@ -3,7 +3,9 @@
 #include <gdk/gdkwayland.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bridge.hpp"
@@ -17,17 +19,21 @@
 #include "kde_shortcuts.hpp"
 #include "kwin_screenshot.hpp"
 #include "layer_shell_probe.hpp"
+#include "no_desktop_hotkeys.hpp"
 #include "page_confinement.hpp"
 #include "page_loss.hpp"
 #include "page_view.hpp"
+#include "pointer_question.hpp"
 #include "screencopy.hpp"
 #include "screenshot.hpp"
 #include "session_bus.hpp"
 #include "session_check.hpp"
 #include "shell_startup.hpp"
 #include "sway_bindings.hpp"
+#include "sway_ipc.hpp"
 #include "toggle_service.hpp"
 #include "tray_indicator.hpp"
+#include "wayland_config.hpp"
 #include "wayland_shell.hpp"
 #include "x11_hotkeys.hpp"
 #include "x11_lens_window.hpp"
@@ -38,11 +44,12 @@ namespace tessivar::gtk {
 namespace {
 
 // What both shells do once their window and services exist: the toggle
-// service, the page in the window with its crash recovery, then the loop.
+// service (`on_toggle` answers whether the toggle was taken), the page in the
+// window with its crash recovery, then the loop.
 template <class Window>
 [[noreturn]] void run_page(EventLoop& loop, const HostConfig& config, Bridge& bridge, ShellPlatform& shell,
-                           Window& window, const PageViewHook& on_page_view) {
-    gio::ToggleService toggle_service([&bridge] { return bridge.on_toggle_request(); });
+                           Window& window, const PageViewHook& on_page_view, std::function<bool()> on_toggle) {
+    gio::ToggleService toggle_service(std::move(on_toggle));
     GtkWidget* view = built(create_page_view(config, bridge));
     window.set_content(view);
     reload_after_crash(WEBKIT_WEB_VIEW(view),
@@ -63,7 +70,7 @@ template <class Window>
     x11::X11Shell shell(window, hotkeys);
     Bridge bridge(shell, config);
     hotkeys.on_press([&bridge](uint32_t id) { bridge.on_hotkey(id); });
-    run_page(loop, config, bridge, shell, window, on_page_view);
+    run_page(loop, config, bridge, shell, window, on_page_view, [&bridge] { return bridge.on_toggle_request(); });
 }
 
 // The compositor's own way to capture: wlr screencopy where offered, else
@@ -75,11 +82,23 @@ std::unique_ptr<wayland::OutputCapture> output_capture(wayland::Outputs& outputs
 }
 
 // sway's bindings inside sway, KDE's global shortcuts where KWin serves them;
-// elsewhere the bindings say once how to bind a key to "tessivar --toggle".
+// elsewhere none, which says once how to bind a key to "tessivar --toggle".
 std::unique_ptr<wayland::DesktopHotkeys> desktop_hotkeys() {
+    if (const char* sway_socket = std::getenv("SWAYSOCK"); sway_socket && *sway_socket)
+        return std::make_unique<wayland::SwayBindings>(sway_socket);
+    if (wayland::KdeShortcuts::offered()) return std::make_unique<wayland::KdeShortcuts>();
+    return std::make_unique<wayland::NoDesktopHotkeys>();
+}
+
+// Where the pointer may be when no pointer event says it: on sway, the centre
+// of the output that has the focus; elsewhere nothing.
+wayland::PointerQuestion::Guess pointer_guess() {
     const char* sway_socket = std::getenv("SWAYSOCK");
-    if (!sway_socket && wayland::KdeShortcuts::offered()) return std::make_unique<wayland::KdeShortcuts>();
-    return std::make_unique<wayland::SwayBindings>(sway_socket ? sway_socket : "");
+    if (!sway_socket || !*sway_socket) return {};
+    return [ipc = wayland::SwayIpc(sway_socket)]() -> std::optional<std::pair<double, double>> {
+        const auto centre = ipc.focused_output_centre();
+        return centre ? *centre : std::nullopt;
+    };
 }
 
 [[noreturn]] void run_wayland_shell(const HostConfig& config, const PageViewHook& on_page_view) {
@@ -94,16 +113,29 @@ std::unique_ptr<wayland::DesktopHotkeys> desktop_hotkeys() {
     TrayIndicator::without_status_icon_fallback();
     auto tray = built(TrayIndicator::add(config));
     report_missing_tray_host_later();
-    const auto pointer_seen = [&display](double x, double y) { display.pointer_seen(x, y); };
+    std::optional<wayland::PointerQuestion> question;
+    const auto pointer_seen = [&display, &question](double x, double y) {
+        display.pointer_seen(x, y);
+        if (question) question->seen();
+    };
     wayland::LayerLensWindow window(config.window, display, pointer_seen);
-    wayland::PointerCatchers catchers(pointer_seen, window);
+    wayland::PointerCatchers catchers(pointer_seen, window, display);
+    auto guess = pointer_guess();
+    const unsigned wait_ms = guess ? wayland::wayland_pointer_wait_ms : wayland::wayland_pointer_wait_without_guess_ms;
+    question.emplace(
+        display, catchers, [&window] { return window.state().visible; }, std::move(guess), wait_ms);
     static const auto hotkeys = desktop_hotkeys();
     // The bindings live in the compositor or KDE's daemon, beyond the process.
     static const ExitUndo unbind = undo_at_exit([] { hotkeys->release_all(); });
     wayland::WaylandShell shell(window, catchers, display, *hotkeys);
     Bridge bridge(shell, config);
-    hotkeys->on_press([&bridge](uint32_t id) { bridge.on_hotkey(id); });
-    run_page(loop, config, bridge, shell, window, on_page_view);
+    // Every toggle learns where the pointer is before the page captures.
+    hotkeys->on_press([&bridge, &question](uint32_t id) { question->ask([&bridge, id] { bridge.on_hotkey(id); }); });
+    run_page(loop, config, bridge, shell, window, on_page_view, [&bridge, &question] {
+        if (!bridge.accepts_toggle()) return false;
+        question->ask([&bridge] { bridge.on_toggle_request(); });
+        return true;
+    });
 }
 
 }  // namespace
