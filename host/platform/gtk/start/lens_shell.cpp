@@ -122,8 +122,7 @@ wayland::PointerQuestion::Guess pointer_guess() {
     wayland::PointerCatchers catchers(pointer_seen, window, display);
     auto guess = pointer_guess();
     const unsigned wait_ms = guess ? wayland::wayland_pointer_wait_ms : wayland::wayland_pointer_wait_without_guess_ms;
-    question.emplace(
-        display, catchers, [&window] { return window.state().visible; }, std::move(guess), wait_ms);
+    question.emplace(display, catchers, [&window] { return window.state().visible; }, std::move(guess), wait_ms);
     static const auto hotkeys = desktop_hotkeys();
     // The bindings live in the compositor or KDE's daemon, beyond the process.
     static const ExitUndo unbind = undo_at_exit([] { hotkeys->release_all(); });
