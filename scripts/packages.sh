@@ -13,6 +13,30 @@ as_root() {
     fi
 }
 
+# How long apt_get waits for another installation to let go of the package
+# system: at a desktop's first boot unattended upgrades often hold it a while.
+apt_lock_wait_seconds=1200
+
+# apt-get as root with its output left out, waiting while another program
+# holds apt's or dpkg's lock; errors on stderr.
+apt_get() {
+    local deadline=$((SECONDS + apt_lock_wait_seconds)) told="" status errors
+    while :; do
+        status=0
+        errors=$(as_root env DEBIAN_FRONTEND=noninteractive apt-get "$@" 2>&1 >/dev/null) || status=$?
+        if [ "$status" -eq 0 ] || ! grep -q "Could not get lock" <<<"$errors" || [ "$SECONDS" -ge "$deadline" ]; then
+            [ -z "$errors" ] || printf '%s\n' "$errors" >&2
+            return "$status"
+        fi
+        if [ -z "$told" ]; then
+            echo "Waiting up to $((apt_lock_wait_seconds / 60)) minutes for another package installation to" \
+                "finish ($(grep -o 'held by process [^)]*)' <<<"$errors" | head -1 || echo "apt's lock is taken"))" >&2
+            told=1
+        fi
+        sleep 5
+    done
+}
+
 # The package names in the given lists: one a line, "#" starts a comment.
 listed_packages() {
     local list
@@ -30,8 +54,8 @@ install_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return
     echo "Installing: ${missing[*]}"
-    as_root apt-get update -qq
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    apt_get update -qq
+    apt_get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 install_listed() {

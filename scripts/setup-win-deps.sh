@@ -28,48 +28,55 @@ quietly() {  # runs a command, showing its output only when it fails
     fi
 }
 
-have_bookworm_sources() {
+# This machine's Debian release (bookworm, trixie): its own source packages
+# are the ones built.
+release=$(. /etc/os-release && printf '%s' "${VERSION_CODENAME:-}")
+[[ -n $release ]] || { log "/etc/os-release names no release"; exit 1; }
+
+have_release_sources() {
     apt-get indextargets --format '$(CREATED_BY) $(CODENAME) $(COMPONENT)' 2>/dev/null |
-        grep -qx 'Sources bookworm main'
+        grep -qx "Sources $release main"
 }
 
-# The mirror this machine already installs bookworm's binary packages from.
-bookworm_mirror() {
+# The mirror this machine already installs the release's binary packages from.
+release_mirror() {
     local uri
-    uri=$(awk 'BEGIN { RS = ""; FS = "\n" }
-        /(^|\n)Types:[^\n]*deb([ \n]|$)/ && /(^|\n)Suites:([^\n]* )?bookworm( |\n|$)/ {
+    uri=$(awk -v release="$release" 'BEGIN { RS = ""; FS = "\n" }
+        /(^|\n)Types:[^\n]*deb([ \n]|$)/ && $0 ~ "(^|\n)Suites:([^\n]* )?" release "( |\n|$)" {
             for (i = 1; i <= NF; i++) if ($i ~ /^URIs:/) { split($i, f, " "); print f[2]; exit } }' \
         /etc/apt/sources.list.d/*.sources 2>/dev/null)
     if [[ -z $uri && -f /etc/apt/sources.list ]]; then
-        uri=$(awk '$1 == "deb" && $3 == "bookworm" { print $2; exit }' /etc/apt/sources.list)
+        uri=$(awk -v release="$release" '$1 == "deb" && $3 == release { print $2; exit }' /etc/apt/sources.list)
     fi
     printf '%s' "$uri"
 }
 
 ensure_deb_src() {
-    have_bookworm_sources && return
+    have_release_sources && return
     local mirror
-    mirror=$(bookworm_mirror)
-    [[ -n $mirror ]] || { log "no bookworm entry in the apt sources to take a mirror from"; exit 1; }
-    log "adding a deb-src entry for bookworm main"
-    printf 'Types: deb-src\nURIs: %s\nSuites: bookworm\nComponents: main\nSigned-By: %s\n' "$mirror" \
+    mirror=$(release_mirror)
+    [[ -n $mirror ]] || { log "no $release entry in the apt sources to take a mirror from"; exit 1; }
+    log "adding a deb-src entry for $release main to /etc/apt/sources.list.d/$release-src.sources"
+    printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: %s\n' "$mirror" "$release" \
         /usr/share/keyrings/debian-archive-keyring.gpg |
-        as_root tee /etc/apt/sources.list.d/bookworm-src.sources >/dev/null
-    quietly as_root apt-get update
-    have_bookworm_sources || { log "apt still lists no bookworm sources"; exit 1; }
+        as_root tee "/etc/apt/sources.list.d/$release-src.sources" >/dev/null
+    apt_get update
+    have_release_sources || { log "apt still lists no $release sources"; exit 1; }
 }
 
 # Unpacks Debian's source package $1 (with Debian's patches applied) under
 # $src and prints the directory.
 fetch_source() {
-    local package=$1 dir
-    dir=$(find "$src" -maxdepth 1 -type d -name "$package-[0-9]*" 2>/dev/null | sort | tail -1)
+    local package=$1 dir=""
+    [[ ! -d $src ]] || dir=$(find "$src" -maxdepth 1 -type d -name "$package-[0-9]*" | sort | tail -1)
     if [[ -z $dir ]]; then
         ensure_deb_src
         mkdir -p "$src"
         log "fetching the $package source package"
-        (cd "$src" && quietly apt-get source -q "$package")
+        # Inside $(...), where a failure would not end the script by itself.
+        (cd "$src" && quietly apt-get source -q "$package") || exit 1
         dir=$(find "$src" -maxdepth 1 -type d -name "$package-[0-9]*" | sort | tail -1)
+        [[ -n $dir ]] || { log "apt-get source left no $package directory in $src"; exit 1; }
     fi
     printf '%s\n' "$dir"
 }

@@ -44,6 +44,10 @@ struct HostConfig {
 // Tray menu.
 inline constexpr std::string_view quit_item_id = "quit";
 inline constexpr std::string_view quit_item_label = "Quit";
+// How long after start a tray host may still appear before the program says
+// there is none: at login the panel's watcher often comes after the programs
+// the session starts.
+inline constexpr unsigned tray_host_grace_seconds = 5;
 
 // The combination the page registers to show and hide the lens; `tessivar
 // --toggle` acts as if it was pressed.

@@ -33,10 +33,7 @@ const CommandHost& fake_commands() {
     static const CommandHost host{
         .update_screenshot = [] { return std::string("C:\\Temp\\screenshot.png"); },
         .last_screenshot_path = [] { return std::string("C:\\Temp\\screenshot.png"); },
-        .cursor_position =
-            [] {
-                return ScreenPoint{-1, 2};
-            },
+        .cursor_position = [] { return ScreenPoint{-1, 2}; },
     };
     return host;
 }

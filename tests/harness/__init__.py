@@ -80,6 +80,11 @@ def x_env(display: str, **extra: str) -> dict[str, str]:
     """A copy of this process's environment pointed at ``display``."""
     env = dict(os.environ)
     env["DISPLAY"] = display
+    # WebKit 2.54 (Debian 13) reports on stderr each thread whose scheduling
+    # the system refuses, as a container without RealtimeKit does; the
+    # program's stderr is the program's own, and the engine's reports go to
+    # the journal, as for a program the desktop session starts.
+    env.setdefault("WEBKIT_DEBUG_OUTPUT", "journal")
     env.pop("WAYLAND_DISPLAY", None)
     env.update(extra)
     return env
@@ -449,13 +454,23 @@ def weston_xwayland() -> Iterator[WaylandSession]:
             yield WaylandSession(runtime, socket, display)
 
 
-# sway refuses to run as root; it runs as this uid, which needs no account.
-SWAY_UID = 1500
+# sway refuses only root: it runs as the user who runs the tests, or under
+# root as this uid, which needs no account.
+SWAY_UID = os.getuid() or 1500
 
 
 def as_user(uid: int, argv: Sequence[str]) -> list[str]:
-    """``argv`` run as ``uid`` (and a group of the same number, alone)."""
+    """``argv`` run as ``uid`` (and a group of the same number, alone); as it
+    is when ``uid`` is already ours."""
+    if uid == os.getuid():
+        return list(argv)
     return ["setpriv", f"--reuid={uid}", f"--regid={uid}", "--clear-groups", *argv]
+
+
+def give_to_sway_user(path: str) -> None:
+    """``path`` belongs to SWAY_UID (it is ours already unless we are root)."""
+    if SWAY_UID != os.getuid():
+        os.chown(path, SWAY_UID, SWAY_UID)
 
 
 def as_sway_user(argv: Sequence[str]) -> list[str]:
@@ -495,7 +510,7 @@ def sway_headless(width: int = 1280, height: int = 800, bus: str | None = None,
         runtime = stack.enter_context(tempfile.TemporaryDirectory(prefix="tessivar-sway-",
                                                                   dir=os.path.join(root, "tmp") if root else None))
         inside = "/" + os.path.relpath(runtime, root) if root else runtime
-        os.chown(runtime, SWAY_UID, SWAY_UID)
+        give_to_sway_user(runtime)
         os.chmod(runtime, 0o700)
         with open(os.path.join(runtime, "config"), "w") as file:
             file.write("xwayland disable\n"

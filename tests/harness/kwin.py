@@ -11,11 +11,13 @@ from __future__ import annotations
 
 import contextlib
 import dataclasses
+import glob
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import unittest
 from typing import Iterator
 
 from gi.repository import Gio, GLib
@@ -38,6 +40,18 @@ def desktop_file(directory: str, name: str, executable: str, key: str, value: st
                    f"{key}={value}\n")
 
 
+def major_version() -> int:
+    """The installed KWin's major version: 5 on Debian 12, 6 on Debian 13."""
+    version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "kwin-wayland"], capture_output=True,
+                             text=True).stdout
+    return int(version.split(":")[-1].split(".")[0])
+
+
+def service_cache_builder() -> str:
+    """KDE Frameworks' service cache builder: kbuildsycoca6 beside KWin 6."""
+    return shutil.which("kbuildsycoca6") or "kbuildsycoca5"
+
+
 def name_owned(env: dict[str, str], name: str) -> bool:
     done = subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
                            "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.NameHasOwner", name],
@@ -50,7 +64,11 @@ def kwin_headless(width: int, height: int, screenshot_for: list[str], fake_input
     """KWin on its virtual backend with one output of ``width`` x ``height``,
     its own session bus, and .desktop files granting the screenshot service to
     the executables ``screenshot_for`` and this interpreter (for
-    :func:`screenshot`), and fake input to ``fake_input_for``."""
+    :func:`screenshot`), and fake input to ``fake_input_for``. Skips the test
+    where KWin cannot serve them: KWin 6 offers its screenshot service only
+    when it composites with OpenGL, which needs a GPU's render node."""
+    if major_version() >= 6 and not glob.glob("/dev/dri/renderD*"):
+        raise unittest.SkipTest("KWin 6 serves screenshots only with OpenGL: this machine has no /dev/dri render node")
     with contextlib.ExitStack() as stack:
         top = stack.enter_context(tempfile.TemporaryDirectory(prefix="tessivar-kwin-"))
         applications = os.path.join(top, "share", "applications")
@@ -71,7 +89,7 @@ def kwin_headless(width: int, height: int, screenshot_for: list[str], fake_input
                "XDG_DATA_DIRS": f"{os.path.join(top, 'share')}:/usr/share",
                "DBUS_SESSION_BUS_ADDRESS": stack.enter_context(harness.session_bus())}
         # The service cache built before KWin asks it, so KWin never waits on a rebuild.
-        subprocess.run(["kbuildsycoca5", "--noincremental"], env=env, check=True, capture_output=True)
+        subprocess.run([service_cache_builder(), "--noincremental"], env=env, check=True, capture_output=True)
         argv = [kwin, "--virtual", "--width", str(width), "--height", str(height), "--socket", "wayland-kwin"]
         log = os.path.join(top, "kwin.log")
         compositor = stack.enter_context(
@@ -95,7 +113,7 @@ def kwin_headless(width: int, height: int, screenshot_for: list[str], fake_input
             except GLib.Error as error:
                 if "NoAuthorized" not in error.message:
                     raise
-                subprocess.run(["kbuildsycoca5"], env=env, check=True, capture_output=True)
+                subprocess.run([service_cache_builder()], env=env, check=True, capture_output=True)
                 return False
         harness.wait_until(ready, message="KWin's socket, shortcuts, and screenshot service granting this test")
         try:

@@ -134,6 +134,15 @@ class Desktop:
 
 
 @contextlib.contextmanager
+def status_notifier_watcher(env: dict[str, str]) -> Iterator[Program]:
+    """A StatusNotifier watcher on the session bus of ``env``, as a panel
+    runs one; ready once it owns its name."""
+    with Program([sys.executable, os.path.join(HERE, "status_notifier_watcher.py")], env) as watcher:
+        watcher.wait_line("READY")
+        yield watcher
+
+
+@contextlib.contextmanager
 def desktop(width: int = 1280, height: int = 800, window_manager: bool = False, compositor: bool = False,
             server=None, wallpaper: int | None = None, tray_watcher: bool = True) -> Iterator[Desktop]:
     """A private desktop; the program's temp directory is a fresh one.
@@ -157,9 +166,5 @@ def desktop(width: int = 1280, height: int = 800, window_manager: bool = False, 
             stack.enter_context(harness.openbox(x.display))
         if compositor:
             stack.enter_context(harness.xcompmgr(x.display))
-        watcher = None
-        if tray_watcher:
-            watcher = stack.enter_context(Program([sys.executable, os.path.join(HERE, "status_notifier_watcher.py")],
-                                                  env))
-            watcher.wait_line("READY")
+        watcher = stack.enter_context(status_notifier_watcher(env)) if tray_watcher else None
         yield Desktop(x.display, env, tmp, watcher)

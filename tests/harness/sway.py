@@ -1,5 +1,6 @@
 """The whole program on sway, headless, as one user's session runs it: sway,
-the session bus and the program all run as SWAY_UID, so the command sway runs
+the session bus and the program all run as SWAY_UID (the tests' own user
+unless that is root), so the command sway runs
 for the program's binding reaches the program. The test drives it with our
 virtual pointer, wtype's keys and ``tessivar --toggle``, and reads the pixels
 back through screencopy (grim)."""
@@ -55,7 +56,7 @@ class SwayDesktop:
             # Inside the root where sway runs there, so that sway reads its wallpapers.
             self.tmp = stack.enter_context(tempfile.TemporaryDirectory(
                 prefix="tessivar-sway-", dir=os.path.join(self.root, "tmp") if self.root else None))
-            os.chown(self.tmp, harness.SWAY_UID, harness.SWAY_UID)
+            harness.give_to_sway_user(self.tmp)
             os.chmod(self.tmp, 0o700)
             self.bus = stack.enter_context(harness.session_bus(harness.SWAY_UID))
             config = f"bindsym {SUBSCRIBED_CHORD} nop {SUBSCRIBED}\n" + self.config.replace("{tmp}", self.tmp)

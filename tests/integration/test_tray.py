@@ -1,6 +1,7 @@
 """The tray icon through the real StatusNotifierItem and dbusmenu protocols."""
 
 import os
+import subprocess
 import unittest
 
 from gi.repository import GLib
@@ -33,6 +34,18 @@ class TrayTest(unittest.TestCase):
             tray.click(bus, name, menu_path, quit_id)
             self.assertEqual(program.wait_exit(), 0)
             harness.wait_until(lambda: not tray.has_owner(bus, name), message="the tray item to leave the bus")
+
+    def test_the_icon_registers_with_a_watcher_that_comes_after_the_program(self):
+        # As at login, where the panel often starts after the programs the session starts.
+        with shell.desktop(tray_watcher=False) as desktop, desktop.program() as program:
+            harness.wait_until(lambda: subprocess.run(["xdotool", "search", "--name", "^Tessivar$"], env=desktop.env,
+                                                      capture_output=True).returncode == 0,
+                               message="the program's window")
+            with shell.status_notifier_watcher(desktop.env) as watcher:
+                desktop.watcher = watcher
+                tray.choose_quit(desktop)
+                self.assertEqual(program.wait_exit(), 0)
+            self.assertNotIn("Gdk-CRITICAL", program.stderr)
 
 
 if __name__ == "__main__":

@@ -55,7 +55,8 @@ class DebianPackage(unittest.TestCase):
         for library in ("libc6", "libstdc++6", "libgtk-3-0", "libwebkit2gtk-4.1-0", "libayatana-appindicator3-1",
                         "libx11-6", "libxrandr2", "libxext6", "libdeflate0", "libisal2", "libbrotli1",
                         "libwayland-client0", "libgtk-layer-shell0"):
-            self.assertIn(library, depends)
+            # Debian 13 renamed the libraries whose ABI holds a time_t.
+            self.assertTrue({library, library + "t64"} & depends, f"{library} in {sorted(depends)}")
         self.assertFalse({"xvfb", "wine", "nsis", "libgtest-dev", "openbox"} & depends)
 
     def test_it_holds_the_program_its_menu_entry_icons_metadata_manual_and_documents(self):

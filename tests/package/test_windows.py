@@ -71,19 +71,13 @@ class Installer(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.prefix_dir = tempfile.TemporaryDirectory(prefix="tessivar-setup-prefix-")
-        cls.x = harness.Xvfb(1024, 768).__enter__()
-        cls.wine_session = wine.session(cls.x.display, os.path.join(cls.prefix_dir.name, "prefix"))
-        cls.session = cls.wine_session.__enter__()
+        # Class clean-ups run when the set-up fails half way too.
+        prefix_dir = cls.enterClassContext(tempfile.TemporaryDirectory(prefix="tessivar-setup-prefix-"))
+        cls.x = cls.enterClassContext(harness.Xvfb(1024, 768))
+        cls.session = cls.enterClassContext(wine.session(cls.x.display, os.path.join(prefix_dir, "prefix")))
         users = os.path.join(cls.session.prefix, "drive_c", "users")
         (user,) = [name for name in os.listdir(users) if name != "Public"]
         cls.user_dir = os.path.join(users, user)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.wine_session.__exit__(None, None, None)
-        cls.x.__exit__(None, None, None)
-        cls.prefix_dir.cleanup()
 
     def registry_value(self, key: str, name: str) -> str | None:
         done = self.session.run("reg", "query", key, "/v", name)

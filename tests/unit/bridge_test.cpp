@@ -38,10 +38,7 @@ protected:
     CommandHost commands{
         .update_screenshot = [this] { return ++captures, screenshot_path; },
         .last_screenshot_path = [this] { return screenshot_path; },
-        .cursor_position =
-            [] {
-                return ScreenPoint{-1920, 7};
-            },
+        .cursor_position = [] { return ScreenPoint{-1920, 7}; },
     };
     Bridge bridge{shell, config, commands};
     std::vector<std::string> scripts;
@@ -80,7 +77,7 @@ TEST_F(BridgeTest, EveryAcceptedOperationReachesItsOwnHandler) {
         std::vector<std::string> calls;
         Setup setup = [](RecordingPlatform&, HostConfig&) {};
     };
-    const auto only = [](bool WindowState::*flag) {
+    const auto only = [](bool WindowState::* flag) {
         return [flag](RecordingPlatform& p, HostConfig&) { p.window_state = {}, p.window_state.*flag = true; };
     };
     const std::vector<Case> cases{

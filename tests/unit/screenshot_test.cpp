@@ -198,7 +198,7 @@ TEST_F(ReplaceFilePrivately, LeavesAnOwnerOnlyRegularFileWhateverStoodThere) {
         }
 
         ASSERT_TRUE(platform::replace_file_privately(path, bytes("picture")));
-        struct stat status {};
+        struct stat status{};
         ASSERT_EQ(lstat(path.c_str(), &status), 0);
         EXPECT_TRUE(S_ISREG(status.st_mode));
         EXPECT_EQ(status.st_mode & 07777, 0600u);
@@ -216,7 +216,7 @@ TEST_F(ReplaceFilePrivately, IsPrivateWhateverTheUmask) {
     const bool replaced = bool(platform::replace_file_privately(path, bytes("picture")));
     umask(old);
     ASSERT_TRUE(replaced);
-    struct stat status {};
+    struct stat status{};
     ASSERT_EQ(stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
 }

@@ -5,15 +5,13 @@ Usage: run.py test_module
 """
 import os
 import sys
-import unittest
 
 import wine
-
-SKIPPED = 77
+from harness import run_module
+from harness.run_module import SKIPPED
 
 if __name__ == "__main__":
     if not os.path.exists(wine.EXE):
         print(f"skipped: no Windows build at {wine.EXE}")
         sys.exit(SKIPPED)
-    program = unittest.main(module=sys.argv[1], argv=[sys.argv[0], "-v"], exit=False)
-    sys.exit(0 if program.result.wasSuccessful() else 1)
+    sys.exit(run_module.main(sys.argv[1]))

@@ -38,14 +38,8 @@ class Layout:
 class OneMonitor(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.stack = harness.Xvfb(1280, 800).__enter__()
-        cls.wine_session = wine.session(cls.stack.display)
-        cls.layout = Layout(cls.wine_session.__enter__())
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.wine_session.__exit__(None, None, None)
-        cls.stack.__exit__(None, None, None)
+        x = cls.enterClassContext(harness.Xvfb(1280, 800))
+        cls.layout = Layout(cls.enterClassContext(wine.session(x.display)))
 
     def test_cursor_text_matches_the_x_pointer(self):
         for x, y in [(0, 0), (1024, 768), (1279, 799), (7, 500)]:

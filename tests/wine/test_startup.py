@@ -25,31 +25,31 @@ class StartUp(wine.OnXvfb):
         self.session.set_temp_directory(path)
         return path
 
-    def start(self) -> tuple[int, list[str], list[str]]:
-        """Runs the program; returns its status, its stderr lines and the
-        names of the top-level windows mapped meanwhile."""
+    def start(self) -> tuple[int, list[str], bool]:
+        """Runs the program; returns its status, its stderr lines and whether
+        Wine's tray window was mapped meanwhile."""
         with wine.MapWatcher(self.x.display) as watcher:
             done = self.session.run(wine.EXE)
-        return done.returncode, done.stderr.splitlines(), watcher.names
+        return done.returncode, done.stderr.splitlines(), watcher.tray_shown
 
     def test_screenshot_then_tray_icon_then_the_missing_web_view_ends_with_101(self):
         temp = self.temp_directory("start-")
-        status, errors, names = self.start()
+        status, errors, tray_shown = self.start()
         self.assertEqual(status, 101)
         self.assertEqual(errors, [WEB_VIEW_MISSING])
         png = harness.read_png(os.path.join(temp, "screenshot.png"))
         self.assertEqual((png.width, png.height), (self.WIDTH, self.HEIGHT))
-        self.assertIn(wine.TRAY_NAME, names, "the tray icon was shown")
+        self.assertTrue(tray_shown, "the tray icon was shown")
         self.assertIsNone(wine.tray_window(self.x.display), "and taken off again at exit")
 
     def test_a_temporary_directory_that_cannot_be_written_ends_with_101_before_any_tray_icon(self):
         temp = self.temp_directory("missing-", create=False)
-        status, errors, names = self.start()
+        status, errors, tray_shown = self.start()
         self.assertEqual(status, 101)
         self.assertEqual(len(errors), 1, errors)
         self.assertTrue(errors[0].startswith("Couldn't write the screenshot file: CreateFileW failed: "), errors)
         self.assertFalse(os.path.exists(temp))
-        self.assertNotIn(wine.TRAY_NAME, names)
+        self.assertFalse(tray_shown)
 
     def test_options_print_and_end_before_the_screenshot_and_other_arguments_are_refused(self):
         temp = self.temp_directory("arguments-")

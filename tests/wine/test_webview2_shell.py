@@ -567,7 +567,7 @@ class StartUpFailure(wine.OnXvfb):
                 self.assertIn(cause, lines[0])
                 if "failing" in name:
                     self.assertIn("(HRESULT 0x80070005)", lines[0])
-                self.assertIn(wine.TRAY_NAME, watcher.names)
+                self.assertTrue(watcher.tray_shown)
                 self.assertIsNone(wine.tray_window(self.x.display), "the tray icon is gone")
                 self.assertIn("fatal: " + lines[0], log_text())
                 if dll:

@@ -168,19 +168,29 @@ def visible_windows(display: str, *criteria: str) -> list[int]:
     return [int(w) for w in xdotool(display, "search", "--onlyvisible", *criteria).split()]
 
 
+# Wine's own notification-area window (there is no desktop tray here): Wine 8
+# names it; Wine 10's has no name, only explorer.exe's class.
 TRAY_NAME = "Wine System Tray"
+TRAY_CLASS = "explorer.exe"
+
+
+def is_tray(name: str | None, wm_class: str | None) -> bool:
+    return name == TRAY_NAME or (not name and wm_class == TRAY_CLASS)
 
 
 def tray_window(display: str, visible: bool = True) -> int | None:
-    """Wine's own notification-area window (there is no desktop tray here)."""
-    found = xdotool(display, "search", *(["--onlyvisible"] if visible else []), "--name",
-                    f"^{TRAY_NAME}$").split()
-    return int(found[0]) if found else None
+    """Wine's notification-area window, if it exists (and is shown)."""
+    found = xdotool(display, "search", *(["--onlyvisible"] if visible else []), "--class",
+                    f"^{TRAY_CLASS}$").split()
+    for window in found:
+        if is_tray(xdotool(display, "getwindowname", window).rstrip("\n"), TRAY_CLASS):
+            return int(window)
+    return None
 
 
 class MapWatcher:
     """Records every top-level X window mapped while it runs, from the moment
-    the constructor returns, and its name when it was mapped (Wine's own
+    the constructor returns, and whether one was Wine's tray (Wine's own
     windows, its tray among them, may be gone by the time a test asks)."""
 
     _MAP_NOTIFY = 19
@@ -188,7 +198,7 @@ class MapWatcher:
 
     def __init__(self, display: str):
         self.mapped: list[int] = []
-        self.names: list[str] = []
+        self.tray_shown = False
         lib = ctypes.CDLL("libX11.so.6")
         p, ul, i = ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int
         for name, result, args in [("XOpenDisplay", p, [ctypes.c_char_p]), ("XCloseDisplay", i, [p]),
@@ -196,6 +206,7 @@ class MapWatcher:
                                    ("XSync", i, [p, i]), ("XPending", i, [p]), ("XNextEvent", i, [p, p]),
                                    ("XConnectionNumber", i, [p]),
                                    ("XFetchName", i, [p, ul, ctypes.POINTER(ctypes.c_char_p)]),
+                                   ("XGetClassHint", i, [p, ul, ctypes.POINTER(p * 2)]),
                                    ("XFree", i, [p])]:
             function = getattr(lib, name)
             function.restype, function.argtypes = result, args
@@ -222,10 +233,23 @@ class MapWatcher:
                 # XMapEvent: type, serial, send_event, display, event, window.
                 window = int.from_bytes(event.raw[40:48], "little")
                 self.mapped.append(window)
-                name = ctypes.c_char_p()
-                if self._lib.XFetchName(self._handle, window, ctypes.byref(name)) and name.value is not None:
-                    self.names.append(name.value.decode("utf-8", "replace"))
-                    self._lib.XFree(ctypes.cast(name, ctypes.c_void_p))
+                name = self._text(self._lib.XFetchName, window)
+                hint = (ctypes.c_void_p * 2)()  # XClassHint: the instance's name, the class
+                wm_class = None
+                if self._lib.XGetClassHint(self._handle, window, ctypes.byref(hint)):
+                    wm_class = ctypes.string_at(hint[1]).decode("utf-8", "replace") if hint[1] else None
+                    for part in hint:
+                        if part:
+                            self._lib.XFree(part)
+                self.tray_shown = self.tray_shown or is_tray(name, wm_class)
+
+    def _text(self, fetch, window: int) -> str | None:
+        text = ctypes.c_char_p()
+        if not fetch(self._handle, window, ctypes.byref(text)) or text.value is None:
+            return None
+        value = text.value.decode("utf-8", "replace")
+        self._lib.XFree(ctypes.cast(text, ctypes.c_void_p))
+        return value
 
     def _watch(self) -> None:
         fd = self._lib.XConnectionNumber(self._handle)
@@ -256,11 +280,7 @@ class OnXvfb(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.x = harness.Xvfb(cls.WIDTH, cls.HEIGHT).__enter__()
-        cls.wine_session = session(cls.x.display)
-        cls.session = cls.wine_session.__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.wine_session.__exit__(None, None, None)
-        cls.x.__exit__(None, None, None)
+        # Class clean-ups run when the set-up fails half way too: a Wine
+        # session that cannot start leaves no X server behind.
+        cls.x = cls.enterClassContext(harness.Xvfb(cls.WIDTH, cls.HEIGHT))
+        cls.session = cls.enterClassContext(session(cls.x.display))

@@ -90,8 +90,7 @@ Result<GtkWidget*> create_page_view(const HostConfig& config, Bridge& bridge) {
     confine_page_view(view, origins.page_origin);
 
     auto* channel = new Channel{&bridge, view};
-    g_object_weak_ref(
-        G_OBJECT(view), [](gpointer data, GObject*) { delete static_cast<Channel*>(data); }, channel);
+    g_object_weak_ref(G_OBJECT(view), [](gpointer data, GObject*) { delete static_cast<Channel*>(data); }, channel);
     g_signal_connect(content.get(), "script-message-with-reply-received::tessivar", G_CALLBACK(on_message), channel);
     if (!webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), "tessivar", nullptr))
         return fail("the page's message channel could not be registered");

@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <utility>
 
+#include "dead_ends.hpp"
 #include "files.hpp"
 #include "glib_handle.hpp"
 #include "icons.hpp"
+#include "session_bus.hpp"
 #include "tray.hpp"
 
 namespace tessivar::gtk {
@@ -75,12 +77,54 @@ Result<ExitUndo> write_icon_file(const HostConfig& config) {
     return files;
 }
 
+// Debian 13's AppIndicator deprecates its constructor for a library Debian 12
+// does not have, and warns about it on stderr at every start: that one warning
+// is left out while the indicator is made; every other message passes on.
+constexpr const char* app_indicator_log_domain = "libayatana-appindicator";
+
+class DeprecationWarningMuted {
+public:
+    DeprecationWarningMuted()
+        : handler_(
+              g_log_set_handler(app_indicator_log_domain, G_LOG_LEVEL_WARNING, pass_on_all_but_deprecation, nullptr)) {}
+    ~DeprecationWarningMuted() { g_log_remove_handler(app_indicator_log_domain, handler_); }
+    DeprecationWarningMuted(const DeprecationWarningMuted&) = delete;
+    DeprecationWarningMuted& operator=(const DeprecationWarningMuted&) = delete;
+
+private:
+    static void pass_on_all_but_deprecation(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+        if (!g_str_has_prefix(message, "libayatana-appindicator is deprecated"))
+            g_log_default_handler(domain, level, message, nullptr);
+    }
+    guint handler_;
+};
+
+AppIndicator* new_app_indicator(const std::string& id, const std::string& icon_path) {
+    DeprecationWarningMuted muted;
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    return app_indicator_new(id.c_str(), icon_path.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
 void on_menu_item(GtkMenuItem* item, gpointer) {
     const auto* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), "tessivar-id"));
     on_tray_event(TrayEvent{TrayEvent::Kind::menu_item_click, id ? id : ""});
 }
 
 }  // namespace
+
+void report_missing_tray_host_later(std::function<bool()> other_host) {
+    using Check = std::function<bool()>;
+    g_timeout_add_seconds_full(
+        G_PRIORITY_DEFAULT, tray_host_grace_seconds,
+        [](gpointer data) -> gboolean {
+            const auto& other = *static_cast<Check*>(data);
+            if (!gio::name_has_owner("org.kde.StatusNotifierWatcher") && !(other && other()))
+                report_dead_end(DeadEnd::no_tray_host);
+            return G_SOURCE_REMOVE;
+        },
+        new Check(std::move(other_host)), [](gpointer data) { delete static_cast<Check*>(data); });
+}
 
 void TrayIndicator::without_status_icon_fallback() {
     // The class stays referenced for the process, as every indicator's does.
@@ -99,8 +143,7 @@ Result<std::unique_ptr<TrayIndicator>> TrayIndicator::add(const HostConfig& conf
     gtk_widget_show_all(menu);
 
     const std::string id(config.package_name);
-    AppIndicator* indicator =
-        app_indicator_new(id.c_str(), tray().icon_path.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+    AppIndicator* indicator = new_app_indicator(id, tray().icon_path);
     if (!indicator) return fail("the tray icon could not be created");
     app_indicator_set_title(indicator, std::string(config.product_name).c_str());
     app_indicator_set_menu(indicator, GTK_MENU(menu));

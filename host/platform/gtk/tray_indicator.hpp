@@ -1,6 +1,7 @@
 #pragma once
 // The tray icon: a StatusNotifierItem through Ayatana AppIndicator, which
 // falls back to an XEmbed tray icon when no StatusNotifier watcher runs.
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -29,5 +30,11 @@ private:
     ExitUndo files_;
     ExitUndo indicator_;
 };
+
+// Says once that no tray host runs when neither a StatusNotifier watcher nor,
+// where given, `other_host` (the X11 shell's XEmbed tray) is there
+// tray_host_grace_seconds after the call: at login the panel often starts
+// after the programs the session starts. The icon shows whenever one appears.
+void report_missing_tray_host_later(std::function<bool()> other_host = {});
 
 }  // namespace tessivar::gtk

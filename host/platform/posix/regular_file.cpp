@@ -36,7 +36,7 @@ Result<std::string> read_regular_file(const std::string& utf8_path, uint64_t siz
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     FileDescriptor file(::open(utf8_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!file.valid()) return fail("can't open " + utf8_path + ": " + std::strerror(errno));
-    struct stat status {};
+    struct stat status{};
     if (::fstat(file.get(), &status) != 0) return fail("can't inspect " + utf8_path + ": " + std::strerror(errno));
     if (!S_ISREG(status.st_mode)) return fail(utf8_path + " is not a regular file");
     return read_whole_file([&](char* out, size_t size) { return read_up_to(file.get(), out, size, utf8_path); },

@@ -41,7 +41,7 @@ Result<std::unique_ptr<InstanceClaim>> claim_single_instance() {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
     if (fd < 0) return fail("cannot open " + path + ": " + std::strerror(errno));
     auto lock = std::make_unique<FileLock>(fd);
-    struct stat status {};
+    struct stat status{};
     if (::fstat(lock->fd(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return fail(path + " is not a regular file");
     }

@@ -60,8 +60,7 @@ LayerLensWindow::LayerLensWindow(const WindowDefinition& definition, WaylandDisp
     gtk_layer_set_exclusive_zone(window_, -1);
     // Keys reach the page as they do on X11, where showing activates the lens.
     gtk_layer_set_keyboard_mode(window_, GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE);
-    report_pointer(
-        GTK_WIDGET(window_), [this] { return layout_corner_; }, pointer_seen_);
+    report_pointer(GTK_WIDGET(window_), [this] { return layout_corner_; }, pointer_seen_);
 
     width_ = int(definition.initial_width);
     height_ = int(definition.initial_height);
@@ -76,8 +75,7 @@ LayerLensWindow::LayerLensWindow(const WindowDefinition& definition, WaylandDisp
 
 void LayerLensWindow::set_content(GtkWidget* web_view) {
     gtk::set_content(window_, web_view);
-    report_pointer(
-        web_view, [this] { return layout_corner_; }, pointer_seen_);
+    report_pointer(web_view, [this] { return layout_corner_; }, pointer_seen_);
     content_ = web_view;
 }
 

@@ -1091,9 +1091,8 @@ HRESULT start_environment(json entry, IUnknown* options, void* handler, const st
 #if defined(FAKE_LOADER)
 // Microsoft's loader: finds a runtime (here: itself) and appends the user's
 // WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS to the options' switches.
-extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
-    CreateCoreWebView2EnvironmentWithOptions(LPCWSTR browser_folder, LPCWSTR user_data_folder, IUnknown* options,
-                                             void* handler) {
+extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateCoreWebView2EnvironmentWithOptions(
+    LPCWSTR browser_folder, LPCWSTR user_data_folder, IUnknown* options, void* handler) {
     return start_environment({{"call", "CreateCoreWebView2EnvironmentWithOptions"},
                               {"browser_folder", text_or_null(browser_folder)},
                               {"user_data_folder", narrow(user_data_folder)}},
@@ -1108,9 +1107,9 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
 #endif
 
 // The runtime's own entry point reads the options as they are.
-extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
-    FAKE_ENTRY_NAME(bool check_running_instance, int runtime_kind, LPCWSTR user_data_folder, IUnknown* options,
-                    void* handler) {
+extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE FAKE_ENTRY_NAME(bool check_running_instance,
+                                                                           int runtime_kind, LPCWSTR user_data_folder,
+                                                                           IUnknown* options, void* handler) {
     return start_environment({{"call", "CreateWebViewEnvironmentWithOptionsInternal"},
                               {"check_running_instance", check_running_instance},
                               {"runtime_kind", runtime_kind},

@@ -112,7 +112,7 @@ wayland::PointerQuestion::Guess pointer_guess() {
     update_screenshot();
     TrayIndicator::without_status_icon_fallback();
     auto tray = built(TrayIndicator::add(config));
-    if (!gio::name_has_owner("org.kde.StatusNotifierWatcher")) report_dead_end(DeadEnd::no_tray_host);
+    report_missing_tray_host_later();
     std::optional<wayland::PointerQuestion> question;
     const auto pointer_seen = [&display, &question](double x, double y) {
         display.pointer_seen(x, y);
@@ -122,8 +122,7 @@ wayland::PointerQuestion::Guess pointer_guess() {
     wayland::PointerCatchers catchers(pointer_seen, window, display);
     auto guess = pointer_guess();
     const unsigned wait_ms = guess ? wayland::wayland_pointer_wait_ms : wayland::wayland_pointer_wait_without_guess_ms;
-    question.emplace(
-        display, catchers, [&window] { return window.state().visible; }, std::move(guess), wait_ms);
+    question.emplace(display, catchers, [&window] { return window.state().visible; }, std::move(guess), wait_ms);
     static const auto hotkeys = desktop_hotkeys();
     // The bindings live in the compositor or KDE's daemon, beyond the process.
     static const ExitUndo unbind = undo_at_exit([] { hotkeys->release_all(); });

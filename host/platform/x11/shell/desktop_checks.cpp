@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dead_ends.hpp"
-#include "session_bus.hpp"
+#include "tray_indicator.hpp"
 
 namespace tessivar::x11 {
 namespace {
@@ -20,8 +20,7 @@ bool xembed_tray_running(GdkScreen* screen) {
 }  // namespace
 
 void report_missing_tray_host(GdkScreen* screen) {
-    if (!gio::name_has_owner("org.kde.StatusNotifierWatcher") && !xembed_tray_running(screen))
-        report_dead_end(DeadEnd::no_tray_host);
+    gtk::report_missing_tray_host_later([screen] { return xembed_tray_running(screen); });
 }
 
 void report_missing_compositor(GdkScreen* screen) {

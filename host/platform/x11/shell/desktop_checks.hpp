@@ -5,7 +5,8 @@
 
 namespace tessivar::x11 {
 
-// No StatusNotifier watcher on the session bus and no XEmbed system tray.
+// No StatusNotifier watcher on the session bus and no XEmbed system tray,
+// still none a few seconds after the call (gtk::report_missing_tray_host_later).
 void report_missing_tray_host(GdkScreen* screen);
 
 // No compositing manager: per-pixel transparency shows as black.
