@@ -3,6 +3,7 @@
 #include <libdeflate.h>
 #include <png.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -212,7 +213,9 @@ TEST(PngEncoder, ReusedBuffersLeaveNoTraceOfTheLargerPicture) {
     PngEncoder fresh;
     auto first = fresh.encode(small.view);
     ASSERT_TRUE(first);
-    EXPECT_TRUE(std::vector<std::byte>(first->begin(), first->end()) == second);
+    // Compared in place: GCC 14 misreads a temporary copy's freeing here
+    // as freeing a pointer into the middle of a block.
+    EXPECT_TRUE(std::ranges::equal(*first, second));
 }
 
 TEST(PngEncoder, AnAllocationFailureOnAHelperThreadIsAFailureNotAnEnding) {
