@@ -23,14 +23,15 @@ def x(env: dict[str, str], *argv: str) -> str:
 def window_info(env: dict[str, str], window: str) -> dict[str, str]:
     """xwininfo's fields for ``window`` ("Width", "Map State", ...)."""
     # The window manager may destroy the frame around a window being hidden
-    # between xwininfo's finding that frame and its asking for its geometry;
-    # asked again, xwininfo finds the window as it is now.
+    # between xwininfo's finding that frame and its asking for the frame's
+    # geometry or children; asked again, xwininfo finds the window as it is now.
+    raced = ("frame geometry", "Can't query window tree")
     for attempt in range(20):
         try:
             text = x(env, "xwininfo", "-id", window)
             break
         except RuntimeError as error:
-            if "frame geometry" not in str(error) or attempt == 19:
+            if not any(sign in str(error) for sign in raced) or attempt == 19:
                 raise
     fields = {}
     for line in text.splitlines():
