@@ -9,7 +9,6 @@
 #include <string>
 
 #include "bridge.hpp"
-#include "dead_ends.hpp"
 #include "desktop_checks.hpp"
 #include "display_choice.hpp"
 #include "event_loop.hpp"
