@@ -76,9 +76,10 @@ _OWN_FIELDS = ("Private_Clean:", "Private_Dirty:")
 def own_kib(pid: int) -> int:
     """``pid``'s own memory, KiB: its private memory, without the pages it
     maps unchanged from files (libraries' code and data). Those count as
-    private only while no other program maps them: a 30 MiB step whenever
-    another WebKitGTK program on the machine starts or ends. A file's page
-    the process wrote to is its own copy and counts. 0 once it is gone."""
+    private only while no other program maps them, so the web process's
+    figure steps by about 30 MiB as other WebKitGTK programs on the machine
+    come and go. A file's page the process wrote to is its own copy and
+    counts. 0 once it is gone."""
     total = 0
     counted = ()
     try:
