@@ -258,8 +258,8 @@ def main() -> None:
                 med = benchlib.median
                 print(f"\n{width}x{height}, {args.rounds} rounds, medians")
                 print(benchlib.table(["", "Chromium ms", "WebKitGTK ms", "ratio"], [
-                    ["hotkey answer -> fresh picture painted (host's filter)", f"{med(painted['none']):.1f}",
-                     f"{med(webkit):.1f}", f"{med(painted['none']) / med(webkit):.2f}"]]))
+                    ["hotkey answer -> fresh picture painted (each host's filter: Up / None)",
+                     f"{med(painted['up']):.1f}", f"{med(webkit):.1f}", f"{med(painted['up']) / med(webkit):.2f}"]]))
                 print(benchlib.table(
                     ["host encoder", "bytes", "encode ms", "answer -> painted ms", "floor ms", "ratio to floor",
                      "ratio to the Up floor"],
