@@ -427,8 +427,8 @@ def run_size(width: int, height: int, rounds: int, hz: float, follow_s: float, w
                     results["floor_follow"].append(usage)
                     floor.toggle(probe, False)
                     print(f"  {width}x{height} round {round_ + 1}/{rounds}: capture "
-                          f"{results['capture'][-1]:.1f} ms, fresh lens {fresh:.1f} ms (-1: not within "
-                          f"{FRESH_WITHIN_MS / 1000:g} s), "
+                          f"{results['capture'][-1]:.1f} ms, first change {changed:.1f} ms, fresh lens "
+                          f"{fresh:.1f} ms (-1: not within {FRESH_WITHIN_MS / 1000:g} s), "
                           f"{results['moves_per_s'][-1]:.1f} moves/s", file=sys.stderr)
                 results["replaced"] = lens.replaced
             capture.stdin.close()
