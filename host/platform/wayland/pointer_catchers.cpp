@@ -2,6 +2,7 @@
 
 #include <gtk-layer-shell.h>
 
+#include "glib_handle.hpp"
 #include "transparent_toplevel.hpp"
 
 namespace tessivar::wayland {
@@ -48,6 +49,11 @@ GtkWidget* catcher_on(size_t index, WaylandDisplay& display, const PointerSeen& 
         },
         pointer_seen);
     gtk_widget_show(GTK_WIDGET(window));
+    // Until the lens shows, no pointer over the catchers: where the compositor
+    // draws the cursor into the output's own picture (a software cursor), the
+    // toggle's capture would show it.
+    const gtk::GObjectPtr<GdkCursor> blank{gdk_cursor_new_for_display(gdk_display_get_default(), GDK_BLANK_CURSOR)};
+    gdk_window_set_cursor(gtk_widget_get_window(GTK_WIDGET(window)), blank.get());
     return GTK_WIDGET(window);
 }
 
@@ -57,6 +63,10 @@ void PointerCatchers::show() {
     if (shown()) return;
     for (int i = 0, count = gdk_display_get_n_monitors(gdk_display_get_default()); i < count; ++i)
         catchers_.push_back(catcher_on(size_t(i), display_, pointer_seen_, lens_));
+}
+
+void PointerCatchers::show_pointer() {
+    for (GtkWidget* catcher : catchers_) gdk_window_set_cursor(gtk_widget_get_window(catcher), nullptr);
 }
 
 void PointerCatchers::hide() {

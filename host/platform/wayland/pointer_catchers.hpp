@@ -24,6 +24,9 @@ public:
     // One catcher on each output there is now; catchers already shown stay,
     // as a catcher mapped again may hear of a resting pointer no more.
     void show();
+    // The pointer drawn over the catchers again, once the lens is shown and
+    // the toggle's capture taken.
+    void show_pointer();
     void hide();
     bool shown() const { return !catchers_.empty(); }
 
