@@ -120,5 +120,32 @@ class SwayLensTest(unittest.TestCase):
                                message="the lens following on the second output")
 
 
+class SwayCursorTest(unittest.TestCase):
+    """Headless sway draws its cursor into the output's own picture, which
+    screencopy hands out; here the cursor stays drawn while the pointer rests."""
+
+    def setUp(self):
+        self.desktop = SwayDesktop(WIDTH, HEIGHT, hide_cursor_ms=0).__enter__()
+        self.addCleanup(self.desktop.__exit__)
+        self.pointer = self.desktop.pointer
+
+    def test_the_cursor_is_never_in_the_picture(self):
+        old = self.desktop.wallpaper(0)
+        screenshot = os.path.join(self.desktop.tmp, "screenshot.png")
+        self.pointer.send("move 500 400")
+        with self.desktop.program():
+            self.desktop.toggle_on(old)
+            done = self.desktop.toggle()
+            self.assertEqual(done.returncode, 0, done.stderr)
+            harness.wait_until(lambda: not self.desktop.lens_shown(old), message="the lens hidden")
+            # Moved while hidden: the cursor, the shape our surfaces gave it, is drawn.
+            self.pointer.send("move 900 300")
+            harness.wait_until(lambda: lens_rect(self.desktop.grab(), old), message="sway's cursor drawn")
+            done = self.desktop.toggle()
+            self.assertEqual(done.returncode, 0, done.stderr)
+            harness.wait_until(lambda: self.desktop.lens_shown(old), message="the lens shown again")
+            self.assertIsNone(lens_rect(harness.read_png(screenshot), old), "the cursor in the toggle's picture")
+
+
 if __name__ == "__main__":
     unittest.main()
