@@ -15,11 +15,17 @@ from harness.sway import LENS, TOP_ZOOM, SwayDesktop
 
 # Large enough for the lens at the top zoom, 1296x648.
 WIDTH, HEIGHT = 1600, 900
+# A Debian root whose sway (Debian 13's 1.10) runs these cases again: it
+# tells a layer surface mapped under a resting pointer only when asked.
+ROOT = os.environ.get("TESSIVAR_SWAY_ROOT", "")
+HAS_ROOT = bool(ROOT) and os.path.exists(os.path.join(ROOT, "usr/bin/sway"))
 
 
 class SwayLensTest(unittest.TestCase):
+    root: str | None = None  # this machine's sway
+
     def setUp(self):
-        self.desktop = SwayDesktop(WIDTH, HEIGHT).__enter__()
+        self.desktop = SwayDesktop(WIDTH, HEIGHT, root=self.root).__enter__()
         self.addCleanup(self.desktop.__exit__)
         self.pointer = self.desktop.pointer
 
@@ -124,8 +130,10 @@ class SwayCursorTest(unittest.TestCase):
     """Headless sway draws its cursor into the output's own picture, which
     screencopy hands out; here the cursor stays drawn while the pointer rests."""
 
+    root: str | None = None
+
     def setUp(self):
-        self.desktop = SwayDesktop(WIDTH, HEIGHT, hide_cursor_ms=0).__enter__()
+        self.desktop = SwayDesktop(WIDTH, HEIGHT, hide_cursor_ms=0, root=self.root).__enter__()
         self.addCleanup(self.desktop.__exit__)
         self.pointer = self.desktop.pointer
 
@@ -145,6 +153,16 @@ class SwayCursorTest(unittest.TestCase):
             self.assertEqual(done.returncode, 0, done.stderr)
             harness.wait_until(lambda: self.desktop.lens_shown(old), message="the lens shown again")
             self.assertIsNone(lens_rect(harness.read_png(screenshot), old), "the cursor in the toggle's picture")
+
+
+@unittest.skipUnless(HAS_ROOT, "TESSIVAR_SWAY_ROOT names no Debian root with sway")
+class RootSwayLensTest(SwayLensTest):
+    root = ROOT
+
+
+@unittest.skipUnless(HAS_ROOT, "TESSIVAR_SWAY_ROOT names no Debian root with sway")
+class RootSwayCursorTest(SwayCursorTest):
+    root = ROOT
 
 
 if __name__ == "__main__":
