@@ -1,11 +1,14 @@
 #include "layer_lens_window.hpp"
 
+#include <gdk/gdkwayland.h>
 #include <gtk-layer-shell.h>
 
 #include <algorithm>
 
+#include "glib_handle.hpp"
 #include "page_hidden.hpp"
 #include "transparent_toplevel.hpp"
+#include "wayland_proxy.hpp"
 
 namespace tessivar::wayland {
 namespace {
@@ -32,6 +35,31 @@ gboolean on_pointer_event(GtkWidget*, GdkEvent* event, gpointer data) {
     if (const auto corner = report->corner()) report->seen(corner->x + x, corner->y + y);
     return FALSE;
 }
+
+// The mark a sync's answer puts into GDK's event queue: a property event no
+// window system sends, its time the sync's number.
+GdkAtom place_taken_atom() { return gdk_atom_intern_static_string("_TESSIVAR_LENS_PLACE_TAKEN"); }
+
+struct SyncAsked {
+    Proxy<wl_callback> callback;
+    gtk::GObjectPtr<GdkWindow> window;
+    uint32_t number;
+};
+
+void on_sync_done(void* data, wl_callback*, uint32_t) {
+    const std::unique_ptr<SyncAsked> asked(static_cast<SyncAsked*>(data));
+    GdkEvent* mark = gdk_event_new(GDK_PROPERTY_NOTIFY);
+    mark->property.window = GDK_WINDOW(g_object_ref(asked->window.get()));
+    mark->property.atom = place_taken_atom();
+    mark->property.time = asked->number;
+    mark->property.state = GDK_PROPERTY_NEW_VALUE;
+    // Called while GDK reads the connection: the events read before the
+    // answer are in the queue already, those after it come behind the mark.
+    gdk_event_put(mark);
+    gdk_event_free(mark);
+}
+
+constexpr wl_callback_listener sync_listener{.done = on_sync_done};
 
 }  // namespace
 
@@ -61,6 +89,8 @@ LayerLensWindow::LayerLensWindow(const WindowDefinition& definition, WaylandDisp
     // Keys reach the page as they do on X11, where showing activates the lens.
     gtk_layer_set_keyboard_mode(window_, GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE);
     report_pointer(GTK_WIDGET(window_), [this] { return layout_corner_; }, pointer_seen_);
+    gtk_widget_add_events(GTK_WIDGET(window_), GDK_PROPERTY_CHANGE_MASK);
+    g_signal_connect(window_, "property-notify-event", G_CALLBACK(on_place_taken), this);
 
     width_ = int(definition.initial_width);
     height_ = int(definition.initial_height);
@@ -119,11 +149,13 @@ void LayerLensWindow::apply_place() {
     gtk_layer_set_margin(window_, GTK_LAYER_SHELL_EDGE_TOP, top);
     const GdkPoint place{output->x + left, output->y + top};
     if (!gtk_widget_get_mapped(GTK_WIDGET(window_))) {
+        // The compositor sends a surface no events before it maps it.
         layout_corner_ = pending_corner_ = place;
+        margins_uncommitted_ = false;
+        corners_asked_.clear();
     } else if (place.x != pending_corner_.x || place.y != pending_corner_.y) {
         pending_corner_ = place;
-        layout_corner_.reset();
-        paints_until_known_ = 2;
+        margins_uncommitted_ = true;
     }
     const int width = std::max(1, width_ / scale_), height = std::max(1, height_ / scale_);
     gtk_widget_set_size_request(GTK_WIDGET(window_), width, height);
@@ -131,8 +163,30 @@ void LayerLensWindow::apply_place() {
 }
 
 void LayerLensWindow::on_after_paint(GdkFrameClock*, gpointer data) {
+    // GDK's own handler, connected when the window was made, has committed
+    // this paint by now; a margin change makes GTK paint the whole window.
     auto* self = static_cast<LayerLensWindow*>(data);
-    if (self->paints_until_known_ > 0 && --self->paints_until_known_ == 0) self->layout_corner_ = self->pending_corner_;
+    if (!self->margins_uncommitted_) return;
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(self->window_));
+    if (!window) return;
+    self->margins_uncommitted_ = false;
+    const uint32_t number = ++self->syncs_sent_;
+    self->corners_asked_.emplace_back(number, self->pending_corner_);
+    auto* asked = new SyncAsked{Proxy<wl_callback>(wl_display_sync(gdk_wayland_display_get_wl_display(
+                                    gdk_window_get_display(window)))),
+                                gtk::GObjectPtr<GdkWindow>(GDK_WINDOW(g_object_ref(window))), number};
+    wl_callback_add_listener(asked->callback.get(), &sync_listener, asked);
+}
+
+gboolean LayerLensWindow::on_place_taken(GtkWidget*, GdkEventProperty* event, gpointer data) {
+    if (event->atom != place_taken_atom()) return FALSE;
+    auto* self = static_cast<LayerLensWindow*>(data);
+    auto& asked = self->corners_asked_;
+    while (!asked.empty() && asked.front().first <= event->time) {
+        if (asked.front().first == event->time) self->layout_corner_ = asked.front().second;
+        asked.pop_front();
+    }
+    return TRUE;
 }
 
 Result<void> LayerLensWindow::show() {

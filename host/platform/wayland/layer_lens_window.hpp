@@ -5,6 +5,7 @@
 // parked off its output gets no frame callbacks, which stalls GTK's clock.
 #include <gtk/gtk.h>
 
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -56,6 +57,7 @@ public:
 private:
     void apply_place();
     static void on_after_paint(GdkFrameClock* clock, gpointer self);
+    static gboolean on_place_taken(GtkWidget* widget, GdkEventProperty* event, gpointer self);
 
     GtkWindow* window_ = nullptr;  // owned by GTK's toplevel list for the whole run
     WaylandDisplay& display_;
@@ -63,15 +65,19 @@ private:
     PhysicalPoint position_;
     int width_ = 0, height_ = 0;  // device pixels
     int scale_ = 1;
-    // Where the compositor has the lens, in layout coordinates, which its
-    // pointer events count from. The margins last set take effect with the
-    // surface's next commit; events the compositor sent before it took that
-    // commit count from the old place. Until the frame after the commit has
-    // been painted, which GTK does only once the compositor has answered the
-    // commit's frame callback, the lens's events are not counted.
+    // Where the compositor had the lens, in layout coordinates, when it sent
+    // the pointer event now handled: its events count from there. The margins
+    // last set take effect with the surface's next commit. After the paint
+    // that commits them, a wl_display.sync follows on the wire; the compositor
+    // answers it once it has taken the commit, so the events it sent before
+    // the answer count from the old place, and those after from the new one.
+    // The answer puts a mark into GDK's event queue behind the events already
+    // read, and the corner changes when GTK hands the mark over.
     std::optional<GdkPoint> layout_corner_;
     GdkPoint pending_corner_{};
-    int paints_until_known_ = 0;
+    bool margins_uncommitted_ = false;
+    uint32_t syncs_sent_ = 0;
+    std::deque<std::pair<uint32_t, GdkPoint>> corners_asked_;  // by sync, oldest first
     GdkFrameClock* frame_clock_ = nullptr;
     bool ignore_cursor_events_ = false;
     GtkWidget* content_ = nullptr;
