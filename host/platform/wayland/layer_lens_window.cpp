@@ -151,30 +151,32 @@ void LayerLensWindow::apply_place() {
     if (!gtk_widget_get_mapped(GTK_WIDGET(window_))) {
         // The compositor sends a surface no events before it maps it.
         layout_corner_ = pending_corner_ = place;
-        margins_uncommitted_ = false;
         corners_asked_.clear();
     } else if (place.x != pending_corner_.x || place.y != pending_corner_.y) {
         pending_corner_ = place;
-        margins_uncommitted_ = true;
+        commit_place();
     }
     const int width = std::max(1, width_ / scale_), height = std::max(1, height_ / scale_);
     gtk_widget_set_size_request(GTK_WIDGET(window_), width, height);
     gtk_window_resize(window_, width, height);
 }
 
-void LayerLensWindow::on_after_paint(GdkFrameClock*, gpointer data) {
-    // GDK's own handler, connected when the window was made, has committed
-    // this paint by now; a margin change makes GTK paint the whole window.
-    auto* self = static_cast<LayerLensWindow*>(data);
-    if (!self->margins_uncommitted_) return;
-    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(self->window_));
-    if (!window) return;
-    self->margins_uncommitted_ = false;
-    const uint32_t number = ++self->syncs_sent_;
-    self->corners_asked_.emplace_back(number, self->pending_corner_);
-    auto* asked = new SyncAsked{Proxy<wl_callback>(wl_display_sync(gdk_wayland_display_get_wl_display(
-                                    gdk_window_get_display(window)))),
-                                gtk::GObjectPtr<GdkWindow>(GDK_WINDOW(g_object_ref(window))), number};
+void LayerLensWindow::commit_place() {
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(window_));
+    wl_surface* surface = window ? gdk_wayland_window_get_wl_surface(window) : nullptr;
+    if (!surface) {
+        layout_corner_.reset();  // no events to count until a surface takes a place
+        return;
+    }
+    // Committed at once, not with GTK's next paint: the compositor moves the
+    // lens at its next frame, a frame sooner. GDK attaches and commits its
+    // buffers within one paint, so nothing of its own is pending here.
+    wl_surface_commit(surface);
+    const uint32_t number = ++syncs_sent_;
+    corners_asked_.emplace_back(number, pending_corner_);
+    auto* asked = new SyncAsked{
+        Proxy<wl_callback>(wl_display_sync(gdk_wayland_display_get_wl_display(gdk_window_get_display(window)))),
+        gtk::GObjectPtr<GdkWindow>(GDK_WINDOW(g_object_ref(window))), number};
     wl_callback_add_listener(asked->callback.get(), &sync_listener, asked);
 }
 
@@ -193,12 +195,6 @@ Result<void> LayerLensWindow::show() {
     apply_place();
     gtk_widget_show(GTK_WIDGET(window_));
     gtk::set_input_passes_through(window_, ignore_cursor_events_);
-    if (!frame_clock_) {
-        if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_))) {
-            frame_clock_ = gdk_window_get_frame_clock(gdk);
-            g_signal_connect(frame_clock_, "after-paint", G_CALLBACK(on_after_paint), this);
-        }
-    }
     return {};
 }
 

@@ -56,7 +56,8 @@ public:
 
 private:
     void apply_place();
-    static void on_after_paint(GdkFrameClock* clock, gpointer self);
+    // Commits the margins just set, and asks the compositor to answer once it has.
+    void commit_place();
     static gboolean on_place_taken(GtkWidget* widget, GdkEventProperty* event, gpointer self);
 
     GtkWindow* window_ = nullptr;  // owned by GTK's toplevel list for the whole run
@@ -66,19 +67,17 @@ private:
     int width_ = 0, height_ = 0;  // device pixels
     int scale_ = 1;
     // Where the compositor had the lens, in layout coordinates, when it sent
-    // the pointer event now handled: its events count from there. The margins
-    // last set take effect with the surface's next commit. After the paint
-    // that commits them, a wl_display.sync follows on the wire; the compositor
-    // answers it once it has taken the commit, so the events it sent before
-    // the answer count from the old place, and those after from the new one.
-    // The answer puts a mark into GDK's event queue behind the events already
-    // read, and the corner changes when GTK hands the mark over.
+    // the pointer event now handled: its events count from there. New margins
+    // are committed at once, and a wl_display.sync follows them on the wire;
+    // the compositor answers it once it has taken the commit, so the events
+    // it sent before the answer count from the old place, and those after
+    // from the new one. The answer puts a mark into GDK's event queue behind
+    // the events already read, and the corner changes when GTK hands the mark
+    // over.
     std::optional<GdkPoint> layout_corner_;
     GdkPoint pending_corner_{};
-    bool margins_uncommitted_ = false;
     uint32_t syncs_sent_ = 0;
     std::deque<std::pair<uint32_t, GdkPoint>> corners_asked_;  // by sync, oldest first
-    GdkFrameClock* frame_clock_ = nullptr;
     bool ignore_cursor_events_ = false;
     GtkWidget* content_ = nullptr;
 };
