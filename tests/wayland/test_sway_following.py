@@ -5,6 +5,7 @@ the wrong corner puts the lens off the pointer's path."""
 
 from __future__ import annotations
 
+import random
 import threading
 import time
 import unittest
@@ -15,15 +16,29 @@ from harness.pictures import lens_rect
 from harness.sway import SwayDesktop
 
 WIDTH, HEIGHT = 1600, 900
-# A user's quick sweep: 125 moves a second, 3 s.
-MOVES_PER_S, MOVES = 125, 375
+# A user's quick sweep: 125 moves a second, 2.4 s.
+MOVES_PER_S, MOVES = 125, 300
+# sway 1.10 hands a surface fractional places (877.99 for 878): a place may
+# lie a pixel off.
+SLACK = 1
 
 
 def path() -> list[tuple[int, int]]:
-    """A parabola: a place counted from a corner the lens moved away from is
-    the pointer's place less one move of the lens, which lies off any
-    parabola, where on a straight line it would be another of its points."""
-    return [(200 + 3 * i, 120 + i * i // 200) for i in range(MOVES)]
+    """A walk of steps in every direction, the same each run. A place counted
+    from a corner the lens has left lies off by one of the lens's moves, a
+    sum of steps that, unlike on a straight line, the path seldom repeats."""
+    steps = random.Random(26)
+    x, y, points = 200, 450, []
+    for _ in range(MOVES):
+        points.append((x, y))
+        x += steps.randint(1, 4)
+        y += steps.randint(-5, 5)
+        y = min(max(y, 200), 700)
+    return points
+
+
+def near_path(place: tuple[int, int], points: list[tuple[int, int]]) -> bool:
+    return any(abs(place[0] - x) <= SLACK and abs(place[1] - y) <= SLACK for x, y in points)
 
 
 class SwayFollowingTest(unittest.TestCase):
@@ -39,7 +54,8 @@ class SwayFollowingTest(unittest.TestCase):
                 def centre():
                     rect = lens_rect(desktop.grab(), new)
                     return (rect[0] + LENS[0] // 2, rect[1] + LENS[1] // 2) if rect and rect[2:] == LENS else None
-                harness.wait_until(lambda: centre() == points[0], message="the lens at the path's start")
+                harness.wait_until(lambda: (place := centre()) and near_path(place, points[:1]),
+                                   message="the lens at the path's start")
 
                 # The pointer moves at a user's pace while pictures are taken as fast as they come.
                 def sweep():
@@ -53,12 +69,12 @@ class SwayFollowingTest(unittest.TestCase):
                 while moving.is_alive():
                     seen.append(centre())
                 moving.join()
-                on_path = set(points)
-                off = [place for place in seen if place is not None and place not in on_path]
+                off = [place for place in seen if place is not None and not near_path(place, points)]
                 self.assertFalse(off, f"lens places off the pointer's path, of {len(seen)} seen: {off}")
                 self.assertGreaterEqual(len({place for place in seen if place}), 3,
                                         f"the lens was seen at too few places while the pointer moved: {seen}")
-                harness.wait_until(lambda: centre() == points[-1], message="the lens at the path's end")
+                harness.wait_until(lambda: (place := centre()) and near_path(place, points[-1:]),
+                                   message="the lens at the path's end")
 
 
 if __name__ == "__main__":
