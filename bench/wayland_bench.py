@@ -27,6 +27,10 @@ next frame sway presents (60 Hz) and counts at that frame's presentation time.
       (web and network processes): hidden, shown with the pointer still, and
       following the moving pointer (moves alone, nothing polled); the display
       server beside it (Xvfb + xcompmgr; sway + swaybg).
+  Beside (b) and (c) on sway, in the same turns, its floors on a sway of
+      their own (build/bench/floor_layer): a layer surface of the lens's size
+      moved by its margins to the pointer every frame, bare and with a web
+      view doing the lens's frame loop, and the program's figures as ratios.
   (d) PSS of the same processes once the rounds are done, the lens hidden,
       settled.
   (e) alone, with --first-toggle ROUNDS: the first toggle, from the request
