@@ -37,29 +37,41 @@ gboolean on_pointer_event(GtkWidget*, GdkEvent* event, gpointer data) {
 }
 
 // The mark a sync's answer puts into GDK's event queue: a property event no
-// window system sends, its time the sync's number.
+// window system sends, its time the sync's number; its state says which of
+// the two answers (below) it marks.
 GdkAtom place_taken_atom() { return gdk_atom_intern_static_string("_TESSIVAR_LENS_PLACE_TAKEN"); }
+constexpr GdkPropertyState first_answer = GDK_PROPERTY_DELETE, second_answer = GDK_PROPERTY_NEW_VALUE;
 
 struct SyncAsked {
     Proxy<wl_callback> callback;
     gtk::GObjectPtr<GdkWindow> window;
     uint32_t number;
+    bool answered_once = false;
 };
 
+void on_sync_done(void* data, wl_callback*, uint32_t);
+constexpr wl_callback_listener sync_listener{.done = on_sync_done};
+
 void on_sync_done(void* data, wl_callback*, uint32_t) {
-    const std::unique_ptr<SyncAsked> asked(static_cast<SyncAsked*>(data));
+    std::unique_ptr<SyncAsked> asked(static_cast<SyncAsked*>(data));
     GdkEvent* mark = gdk_event_new(GDK_PROPERTY_NOTIFY);
     mark->property.window = GDK_WINDOW(g_object_ref(asked->window.get()));
     mark->property.atom = place_taken_atom();
     mark->property.time = asked->number;
-    mark->property.state = GDK_PROPERTY_NEW_VALUE;
+    mark->property.state = asked->answered_once ? second_answer : first_answer;
     // Called while GDK reads the connection: the events read before the
     // answer are in the queue already, those after it come behind the mark.
     gdk_event_put(mark);
     gdk_event_free(mark);
+    if (asked->answered_once) return;
+    // The compositor has taken the commit; KWin 5.27 moves a layer surface
+    // only when its event loop next turns, so ask once more.
+    asked->answered_once = true;
+    asked->callback.reset(
+        wl_display_sync(gdk_wayland_display_get_wl_display(gdk_window_get_display(asked->window.get()))));
+    wl_callback_add_listener(asked->callback.get(), &sync_listener, asked.get());
+    asked.release();
 }
-
-constexpr wl_callback_listener sync_listener{.done = on_sync_done};
 
 }  // namespace
 
@@ -184,8 +196,18 @@ gboolean LayerLensWindow::on_place_taken(GtkWidget*, GdkEventProperty* event, gp
     if (event->atom != place_taken_atom()) return FALSE;
     auto* self = static_cast<LayerLensWindow*>(data);
     auto& asked = self->corners_asked_;
+    if (event->state == first_answer) {
+        // From here on the compositor may have the lens at the new place.
+        if (!asked.empty() && event->time >= asked.front().first) {
+            self->layout_corner_.reset();
+            self->latest_taken_ = event->time;
+        }
+        return TRUE;
+    }
     while (!asked.empty() && asked.front().first <= event->time) {
-        if (asked.front().first == event->time) self->layout_corner_ = asked.front().second;
+        // Known only when no later commit has been taken meanwhile.
+        if (asked.front().first == event->time && event->time == self->latest_taken_)
+            self->layout_corner_ = asked.front().second;
         asked.pop_front();
     }
     return TRUE;

@@ -67,16 +67,19 @@ private:
     int width_ = 0, height_ = 0;  // device pixels
     int scale_ = 1;
     // Where the compositor had the lens, in layout coordinates, when it sent
-    // the pointer event now handled: its events count from there. New margins
-    // are committed at once, and a wl_display.sync follows them on the wire;
-    // the compositor answers it once it has taken the commit, so the events
-    // it sent before the answer count from the old place, and those after
-    // from the new one. The answer puts a mark into GDK's event queue behind
-    // the events already read, and the corner changes when GTK hands the mark
-    // over.
+    // the pointer event now handled: its events count from there, or from an
+    // unknown place while none is set. New margins are committed at once, and
+    // a wl_display.sync follows them on the wire; the compositor answers it
+    // once it has taken the commit, so the events it sent before the answer
+    // count from the old place. A second sync, asked at the first answer,
+    // marks where the new place holds for certain; events between the two
+    // answers are not counted. Each answer puts a mark into GDK's event queue
+    // behind the events already read, and the corner changes when GTK hands
+    // the mark over.
     std::optional<GdkPoint> layout_corner_;
     GdkPoint pending_corner_{};
     uint32_t syncs_sent_ = 0;
+    uint32_t latest_taken_ = 0;                                // the last commit the compositor said it took
     std::deque<std::pair<uint32_t, GdkPoint>> corners_asked_;  // by sync, oldest first
     bool ignore_cursor_events_ = false;
     GtkWidget* content_ = nullptr;
