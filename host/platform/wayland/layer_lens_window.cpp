@@ -4,6 +4,7 @@
 #include <gtk-layer-shell.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "glib_handle.hpp"
 #include "page_hidden.hpp"
@@ -42,11 +43,20 @@ gboolean on_pointer_event(GtkWidget*, GdkEvent* event, gpointer data) {
 GdkAtom place_taken_atom() { return gdk_atom_intern_static_string("_TESSIVAR_LENS_PLACE_TAKEN"); }
 constexpr GdkPropertyState first_answer = GDK_PROPERTY_DELETE, second_answer = GDK_PROPERTY_NEW_VALUE;
 
+// sway moves a layer surface while it takes the commit carrying its margins,
+// so there its first answer says where the events count from. KWin 5.27
+// moves it only when its event loop next turns, and compositors not tried
+// here may do the same: there the second answer says it.
+bool moves_at_commit() {
+    const char* sway = std::getenv("SWAYSOCK");
+    return sway && *sway;
+}
+
 struct SyncAsked {
     Proxy<wl_callback> callback;
     gtk::GObjectPtr<GdkWindow> window;
     uint32_t number;
-    bool answered_once = false;
+    bool answered_once;  // true from the start where the first answer is certain
 };
 
 void on_sync_done(void* data, wl_callback*, uint32_t);
@@ -89,7 +99,7 @@ GdkMonitor* gdk_monitor_of(size_t index) {
 }
 
 LayerLensWindow::LayerLensWindow(const WindowDefinition& definition, WaylandDisplay& display, PointerSeen pointer_seen)
-    : display_(display), pointer_seen_(std::move(pointer_seen)) {
+    : display_(display), pointer_seen_(std::move(pointer_seen)), moves_at_commit_(moves_at_commit()) {
     window_ = gtk::transparent_toplevel();
     gtk_window_set_title(window_, std::string(definition.title).c_str());
     gtk_layer_init_for_window(window_);
@@ -188,7 +198,7 @@ void LayerLensWindow::commit_place() {
     corners_asked_.emplace_back(number, pending_corner_);
     auto* asked = new SyncAsked{
         Proxy<wl_callback>(wl_display_sync(gdk_wayland_display_get_wl_display(gdk_window_get_display(window)))),
-        gtk::GObjectPtr<GdkWindow>(GDK_WINDOW(g_object_ref(window))), number};
+        gtk::GObjectPtr<GdkWindow>(GDK_WINDOW(g_object_ref(window))), number, moves_at_commit_};
     wl_callback_add_listener(asked->callback.get(), &sync_listener, asked);
 }
 
@@ -204,6 +214,7 @@ gboolean LayerLensWindow::on_place_taken(GtkWidget*, GdkEventProperty* event, gp
         }
         return TRUE;
     }
+    if (self->moves_at_commit_) self->latest_taken_ = event->time;
     while (!asked.empty() && asked.front().first <= event->time) {
         // Known only when no later commit has been taken meanwhile.
         if (asked.front().first == event->time && event->time == self->latest_taken_)

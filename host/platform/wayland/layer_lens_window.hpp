@@ -72,7 +72,8 @@ private:
     // a wl_display.sync follows them on the wire; the compositor answers it
     // once it has taken the commit, so the events it sent before the answer
     // count from the old place. A second sync, asked at the first answer,
-    // marks where the new place holds for certain; events between the two
+    // marks where the new place holds for certain where the compositor may
+    // move the surface later than it takes the commit; events between the two
     // answers are not counted. Each answer puts a mark into GDK's event queue
     // behind the events already read, and the corner changes when GTK hands
     // the mark over.
@@ -80,6 +81,7 @@ private:
     GdkPoint pending_corner_{};
     uint32_t syncs_sent_ = 0;
     uint32_t latest_taken_ = 0;                                // the last commit the compositor said it took
+    bool moves_at_commit_;                                     // where one answer suffices
     std::deque<std::pair<uint32_t, GdkPoint>> corners_asked_;  // by sync, oldest first
     bool ignore_cursor_events_ = false;
     GtkWidget* content_ = nullptr;
