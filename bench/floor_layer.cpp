@@ -113,16 +113,7 @@ void show(Floor& floor) {
     gtk::set_input_passes_through(floor.lens, true);
 }
 
-gboolean on_stdin(GIOChannel* channel, GIOCondition condition, gpointer data) {
-    auto& floor = *static_cast<Floor*>(data);
-    gchar* line = nullptr;
-    if (!(condition & G_IO_IN) ||
-        g_io_channel_read_line(channel, &line, nullptr, nullptr, nullptr) != G_IO_STATUS_NORMAL) {
-        gtk_main_quit();
-        return G_SOURCE_REMOVE;
-    }
-    const std::string command = g_strstrip(line);
-    g_free(line);
+void run_command(Floor& floor, const std::string& command) {
     if (command == "show") {
         show(floor);
     } else if (command == "hide") {
@@ -133,9 +124,6 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition condition, gpointer data) {
             gtk_widget_hide(GTK_WIDGET(floor.catcher));
         }
     }
-    std::printf("OK\n");
-    std::fflush(stdout);
-    return G_SOURCE_CONTINUE;
 }
 
 }  // namespace
@@ -174,7 +162,6 @@ int main(int argc, char** argv) {
         std::printf("LOADED\n");
         std::fflush(stdout);
     }
-    GIOChannel* input = g_io_channel_unix_new(0);
-    g_io_add_watch(input, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), on_stdin, &floor);
+    bench::serve_commands([&floor](const std::string& command) { run_command(floor, command); });
     gtk_main();
 }

@@ -117,4 +117,26 @@ void show_floor(WebKitWebView* view, const FloorShow& show) {
 
 void hide_floor(WebKitWebView* view) { run_script(view, "hide()"); }
 
+void serve_commands(std::function<void(const std::string& line)> run) {
+    GIOChannel* input = g_io_channel_unix_new(0);  // read for the whole run
+    g_io_add_watch_full(
+        input, G_PRIORITY_DEFAULT, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR),
+        [](GIOChannel* channel, GIOCondition condition, gpointer data) -> gboolean {
+            gchar* line = nullptr;
+            if (!(condition & G_IO_IN) ||
+                g_io_channel_read_line(channel, &line, nullptr, nullptr, nullptr) != G_IO_STATUS_NORMAL) {
+                gtk_main_quit();
+                return G_SOURCE_REMOVE;
+            }
+            const std::string command = g_strstrip(line);
+            g_free(line);
+            (*static_cast<std::function<void(const std::string&)>*>(data))(command);
+            std::printf("OK\n");
+            std::fflush(stdout);
+            return G_SOURCE_CONTINUE;
+        },
+        new std::function<void(const std::string&)>(std::move(run)),
+        [](gpointer data) { delete static_cast<std::function<void(const std::string&)>*>(data); });
+}
+
 }  // namespace bench

@@ -7,6 +7,7 @@
 // window, both awaited.
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,5 +49,9 @@ void show_floor(WebKitWebView* view, const FloorShow& show);
 // Empties the view and asks "unmap" once that is drawn: a web view shows the
 // last frame it drew again when its window maps.
 void hide_floor(WebKitWebView* view);
+
+// Runs `run` on each line of stdin (its line end taken off), then answers
+// OK; GTK's main loop ends with the input.
+void serve_commands(std::function<void(const std::string& line)> run);
 
 }  // namespace bench

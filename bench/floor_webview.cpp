@@ -74,16 +74,8 @@ GdkFilterReturn on_x_event(GdkXEvent* native, GdkEvent*, gpointer data) {
     return GDK_FILTER_REMOVE;
 }
 
-gboolean on_stdin(GIOChannel* channel, GIOCondition condition, gpointer data) {
-    auto& floor = *static_cast<Floor*>(data);
-    gchar* line = nullptr;
-    if (!(condition & G_IO_IN) ||
-        g_io_channel_read_line(channel, &line, nullptr, nullptr, nullptr) != G_IO_STATUS_NORMAL) {
-        gtk_main_quit();
-        return G_SOURCE_REMOVE;
-    }
+void run_command(Floor& floor, const std::string& line) {
     std::istringstream words(line);
-    g_free(line);
     std::string command;
     words >> command;
     bench::FloorShow& next = floor.next;
@@ -96,9 +88,6 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition condition, gpointer data) {
         words >> on;
         next.follow = on == "on";
     }
-    std::printf("OK\n");
-    std::fflush(stdout);
-    return G_SOURCE_CONTINUE;
 }
 
 }  // namespace
@@ -131,7 +120,6 @@ int main(int argc, char** argv) {
     std::printf("WINDOW %lu\n", GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(floor.window))));
     std::fflush(stdout);
 
-    GIOChannel* input = g_io_channel_unix_new(0);
-    g_io_add_watch(input, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), on_stdin, &floor);
+    bench::serve_commands([&floor](const std::string& line) { run_command(floor, line); });
     gtk_main();
 }

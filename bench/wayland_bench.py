@@ -375,32 +375,40 @@ def png(rgb: bytes, width: int, height: int, path: str) -> str:
     return path
 
 
+def sway_session(stack: contextlib.ExitStack, width: int, height: int
+                 ) -> tuple[dict[str, str], Callable[[str], None], Callable[[], list[int]]]:
+    """A headless sway of its own on ``stack``, the headless cursor hidden
+    while the pointer rests (it is drawn into every picture): its clients'
+    environment, swaymsg, and sway's processes."""
+    ours = set(benchlib.process_tree(os.getpid()))
+    session = stack.enter_context(harness.sway_headless(width, height))
+    sway_pids = [pid for pid in benchlib.process_tree(os.getpid())
+                 if pid not in ours and benchlib.process_name(pid) == "sway"]
+    tmp = stack.enter_context(tempfile.TemporaryDirectory(prefix="tessivar-wayland-bench-"))
+    os.chmod(tmp, 0o755)
+    socket = harness.sway_socket(session)
+    env = {"PATH": "/usr/bin:/bin", "TMPDIR": tmp, "XDG_RUNTIME_DIR": tmp, "HOME": tmp,
+           "XDG_SESSION_TYPE": "wayland", "SWAYSOCK": socket, "NO_AT_BRIDGE": "1",
+           "WAYLAND_DISPLAY": os.path.join(session.runtime_dir, session.wayland_display),
+           "DBUS_SESSION_BUS_ADDRESS": stack.enter_context(harness.session_bus())}
+
+    def sway(command: str) -> None:
+        subprocess.run(["swaymsg", "-s", socket, command], check=True, capture_output=True)
+    sway("seat * hide_cursor 100")
+    return env, sway, lambda: [p for pid in sway_pids for p in benchlib.process_tree(pid)]
+
+
 @contextlib.contextmanager
 def sway_side(width: int, height: int, pictures: list[bytes], work: str) -> Iterator[Side]:
     with contextlib.ExitStack() as stack:
-        ours = set(benchlib.process_tree(os.getpid()))
-        session = stack.enter_context(harness.sway_headless(width, height))
-        sway_pids = [pid for pid in benchlib.process_tree(os.getpid())
-                if pid not in ours and benchlib.process_name(pid) == "sway"]
-        tmp = stack.enter_context(tempfile.TemporaryDirectory(prefix="tessivar-wayland-bench-"))
-        os.chmod(tmp, 0o755)
-        socket = harness.sway_socket(session)
-        env = {"PATH": "/usr/bin:/bin", "TMPDIR": tmp, "XDG_RUNTIME_DIR": tmp, "HOME": tmp,
-               "XDG_SESSION_TYPE": "wayland", "SWAYSOCK": socket, "NO_AT_BRIDGE": "1",
-               "WAYLAND_DISPLAY": os.path.join(session.runtime_dir, session.wayland_display),
-               "DBUS_SESSION_BUS_ADDRESS": stack.enter_context(harness.session_bus())}
-
-        def sway(command: str) -> None:
-            subprocess.run(["swaymsg", "-s", socket, command], check=True, capture_output=True)
-        # The headless cursor is drawn into every picture: hidden while the pointer rests.
-        sway("seat * hide_cursor 100")
+        env, sway, servers = sway_session(stack, width, height)
+        tmp = env["TMPDIR"]
         files = [png(rgb, width, height, os.path.join(tmp, f"wallpaper-{i}.png")) for i, rgb in enumerate(pictures)]
 
         def show(index: int | None) -> None:
             sway("output HEADLESS-1 bg " + ("#336699 solid_color" if index is None else f"{files[index]} stretch"))
         probe = Probe("wayland", env)
-        side = Side("sway", env, probe, width, height, work, show,
-                    lambda: [p for pid in sway_pids for p in benchlib.process_tree(pid)])
+        side = Side("sway", env, probe, width, height, work, show, servers)
         try:
             yield side
         finally:
@@ -411,22 +419,10 @@ def sway_side(width: int, height: int, pictures: list[bytes], work: str) -> Iter
 def floors_side(width: int, height: int, picture: bytes, work: str) -> Iterator[list[FloorSide]]:
     """The two floors on one sway of their own, beside the program's, over the plain wallpaper."""
     with contextlib.ExitStack() as stack:
-        ours = set(benchlib.process_tree(os.getpid()))
-        session = stack.enter_context(harness.sway_headless(width, height))
-        sway_pids = [pid for pid in benchlib.process_tree(os.getpid())
-                     if pid not in ours and benchlib.process_name(pid) == "sway"]
-        tmp = stack.enter_context(tempfile.TemporaryDirectory(prefix="tessivar-wayland-floor-"))
-        os.chmod(tmp, 0o755)
-        socket = harness.sway_socket(session)
-        env = {"PATH": "/usr/bin:/bin", "TMPDIR": tmp, "XDG_RUNTIME_DIR": tmp, "HOME": tmp,
-               "XDG_SESSION_TYPE": "wayland", "NO_AT_BRIDGE": "1",
-               "WAYLAND_DISPLAY": os.path.join(session.runtime_dir, session.wayland_display),
-               "DBUS_SESSION_BUS_ADDRESS": stack.enter_context(harness.session_bus())}
-        subprocess.run(["swaymsg", "-s", socket, "seat * hide_cursor 100"], check=True, capture_output=True)
-        path = png(picture, width, height, os.path.join(tmp, "picture.png"))
+        env, _, servers = sway_session(stack, width, height)
+        path = png(picture, width, height, os.path.join(env["TMPDIR"], "picture.png"))
         probe = Probe("wayland", env)
         stack.callback(probe.close)
-        servers = lambda: [p for pid in sway_pids for p in benchlib.process_tree(pid)]  # noqa: E731
         floors = []
         for name, shown in (("bare layer surface", None), ("layer surface + web view", path)):
             floors.append(FloorSide(name, env, probe, width, height, work, shown, servers))

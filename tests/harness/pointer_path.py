@@ -10,7 +10,12 @@ from __future__ import annotations
 import random
 import threading
 import time
+import unittest
 from typing import Callable
+
+import harness
+from harness.host_facts import LENS
+from harness.pictures import lens_rect
 
 # A user's quick sweep: 125 moves a second, 2.4 s.
 MOVES_PER_S, MOVES = 125, 300
@@ -53,5 +58,23 @@ def sweep(points: list[Point], move: Callable[[Point], None], centre: Callable[[
     return seen
 
 
-def off_path(seen: list, points: list[Point]) -> list[Point]:
-    return [place for place in seen if place is not None and not near_path(place, points)]
+def lens_centre(grab: harness.Png, wallpaper: harness.Png) -> Point | None:
+    """The middle of the lens at zoom 1, found where ``grab`` differs from ``wallpaper``."""
+    rect = lens_rect(grab, wallpaper)
+    return (rect[0] + LENS[0] // 2, rect[1] + LENS[1] // 2) if rect and rect[2:] == LENS else None
+
+
+def check_following(test: unittest.TestCase, move: Callable[[Point], None], centre: Callable[[], Point | None]
+                    ) -> list[Point]:
+    """With the lens shown at zoom 1 and the pointer at the path's start: the
+    lens there, then every place seen during the sweep on the path, and more
+    than two of them. The path."""
+    points = path()
+    harness.wait_until(lambda: (place := centre()) and near_path(place, points[:1]),
+                       message="the lens at the path's start")
+    seen = sweep(points, move, centre)
+    off = [place for place in seen if place is not None and not near_path(place, points)]
+    test.assertFalse(off, f"lens places off the pointer's path, of {len(seen)} seen: {off}")
+    test.assertGreaterEqual(len({place for place in seen if place}), 3,
+                            f"the lens was seen at too few places while the pointer moved: {seen}")
+    return points

@@ -18,7 +18,7 @@ from harness.host_facts import LENS
 from harness.input_device import InputDevice
 from harness.lens import grid, unmagnified
 from harness.pictures import lens_rect, write_png
-from harness.pointer_path import near_path, off_path, path, sweep
+from harness.pointer_path import check_following, lens_centre, path
 
 WIDTH, HEIGHT = 1280, 800
 # Linux key codes.
@@ -122,21 +122,11 @@ class KwinLensTest(KwinSession):
 class KwinFollowingTest(KwinSession):
     def test_every_place_of_the_lens_is_centred_on_the_pointers_path(self):
         self.wallpaper(0)
-        points = path()
-        self.input.send("move {} {}".format(*points[0]))
+        self.input.send("move {} {}".format(*path()[0]))
         with shell.Program([self.program], self.env):
             new = self.press_and_change_wallpaper()
-
-            def centre():
-                rect = lens_rect(kwin.screenshot(self.session), new)
-                return (rect[0] + LENS[0] // 2, rect[1] + LENS[1] // 2) if rect and rect[2:] == LENS else None
-            harness.wait_until(lambda: (place := centre()) and near_path(place, points[:1]),
-                               message="the lens at the path's start")
-            seen = sweep(points, lambda point: self.input.send("move {} {}".format(*point)), centre)
-            off = off_path(seen, points)
-            self.assertFalse(off, f"lens places off the pointer's path, of {len(seen)} seen: {off}")
-            self.assertGreaterEqual(len({place for place in seen if place}), 3,
-                                    f"the lens was seen at too few places while the pointer moved: {seen}")
+            check_following(self, lambda point: self.input.send("move {} {}".format(*point)),
+                            lambda: lens_centre(kwin.screenshot(self.session), new))
             self.input.send(f"keys {LEFT_CONTROL} {LEFT_ALT} {KEY_A}")
             harness.wait_until(lambda: kwin.screenshot(self.session).rgba == new.rgba, message="the lens hidden")
 
