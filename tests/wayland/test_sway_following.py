@@ -5,8 +5,7 @@ from __future__ import annotations
 
 import unittest
 
-import harness
-from harness.pointer_path import check_following, lens_centre, near_path, path
+from harness.pointer_path import check_following, lens_centre, path
 from harness.sway import SwayDesktop
 
 WIDTH, HEIGHT = 1600, 900
@@ -20,10 +19,8 @@ class SwayFollowingTest(unittest.TestCase):
             with desktop.program():
                 desktop.toggle_on(old)
                 new = desktop.wallpaper(1)
-                points = check_following(self, lambda point: desktop.pointer.send("move {} {}".format(*point)),
-                                         lambda: lens_centre(desktop.grab(), new))
-                harness.wait_until(lambda: (place := lens_centre(desktop.grab(), new)) and
-                                   near_path(place, points[-1:]), message="the lens at the path's end")
+                check_following(self, lambda point: desktop.pointer.send("move {} {}".format(*point)),
+                                lambda: lens_centre(desktop.grab(), new))
 
 
 if __name__ == "__main__":

@@ -44,7 +44,8 @@ GdkAtom place_taken_atom() { return gdk_atom_intern_static_string("_TESSIVAR_LEN
 constexpr GdkPropertyState first_answer = GDK_PROPERTY_DELETE, second_answer = GDK_PROPERTY_NEW_VALUE;
 
 // sway moves a layer surface while it takes the commit carrying its margins,
-// so there its first answer says where the events count from. KWin 5.27
+// so there the answer to the sync just before it says where the events count
+// from. KWin 5.27
 // moves it only when its event loop next turns, and compositors not tried
 // here may do the same: there the second answer says it.
 bool moves_at_commit() {
@@ -74,7 +75,7 @@ void on_sync_done(void* data, wl_callback*, uint32_t) {
     gdk_event_put(mark);
     gdk_event_free(mark);
     if (asked->answered_once) return;
-    // The compositor has taken the commit; KWin 5.27 moves a layer surface
+    // The compositor takes the commit next; KWin 5.27 moves a layer surface
     // only when its event loop next turns, so ask once more.
     asked->answered_once = true;
     asked->callback.reset(
@@ -190,16 +191,20 @@ void LayerLensWindow::commit_place() {
         layout_corner_.reset();  // no events to count until a surface takes a place
         return;
     }
-    // Committed at once, not with GTK's next paint: the compositor moves the
-    // lens at its next frame, a frame sooner. GDK attaches and commits its
-    // buffers within one paint, so nothing of its own is pending here.
-    wl_surface_commit(surface);
+    // The sync goes just before the commit, in the same write, so that the
+    // compositor takes the two at once: what it sends after answering the
+    // sync, such as sway's own motion event for a surface moved under the
+    // pointer, counts from the new place.
     const uint32_t number = ++syncs_sent_;
     corners_asked_.emplace_back(number, pending_corner_);
     auto* asked = new SyncAsked{
         Proxy<wl_callback>(wl_display_sync(gdk_wayland_display_get_wl_display(gdk_window_get_display(window)))),
         gtk::GObjectPtr<GdkWindow>(GDK_WINDOW(g_object_ref(window))), number, moves_at_commit_};
     wl_callback_add_listener(asked->callback.get(), &sync_listener, asked);
+    // Committed at once, not with GTK's next paint: the compositor moves the
+    // lens at its next frame, a frame sooner. GDK attaches and commits its
+    // buffers within one paint, so nothing of its own is pending here.
+    wl_surface_commit(surface);
 }
 
 gboolean LayerLensWindow::on_place_taken(GtkWidget*, GdkEventProperty* event, gpointer data) {

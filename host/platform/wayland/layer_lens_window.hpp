@@ -68,15 +68,15 @@ private:
     int scale_ = 1;
     // Where the compositor had the lens, in layout coordinates, when it sent
     // the pointer event now handled: its events count from there, or from an
-    // unknown place while none is set. New margins are committed at once, and
-    // a wl_display.sync follows them on the wire; the compositor answers it
-    // once it has taken the commit, so the events it sent before the answer
-    // count from the old place. A second sync, asked at the first answer,
-    // marks where the new place holds for certain where the compositor may
-    // move the surface later than it takes the commit; events between the two
-    // answers are not counted. Each answer puts a mark into GDK's event queue
-    // behind the events already read, and the corner changes when GTK hands
-    // the mark over.
+    // unknown place while none is set. New margins are committed at once,
+    // right behind a wl_display.sync: the events the compositor sent before
+    // answering it count from the old place, and on sway, which moves the
+    // surface as it takes the commit, those after it from the new one.
+    // Elsewhere a second sync, asked at the first answer, marks where the new
+    // place holds for certain, and events between the two answers are not
+    // counted. Each answer puts a mark into GDK's event queue behind the
+    // events already read, and the corner changes when GTK hands the mark
+    // over.
     std::optional<GdkPoint> layout_corner_;
     GdkPoint pending_corner_{};
     uint32_t syncs_sent_ = 0;
