@@ -39,21 +39,26 @@ sys.path.insert(0, os.path.join(benchlib.TOP, "tests", "chromium"))
 from chromium_page import LOCAL_FILE_ORIGIN, ChromiumPage  # noqa: E402
 from benchlib import harness  # noqa: E402
 
-# Records, in the page's clock, when the lens takes the fresh picture's URL
-# (the controller sets it as update_screenshot's answer arrives) and when the
-# first display frame after the lens unveils the decoded picture begins. The
-# same script measures WebKitGTK in the lens benchmark's desktop.
+# Records, in the page's clock, when the fresh picture is asked for (the
+# controller loads it as update_screenshot's answer arrives, and gives it to
+# the view once decoded) and when the first display frame after the lens
+# unveils the decoded picture begins. The same script measures WebKitGTK in
+# the lens benchmark's desktop.
 TIMING_SCRIPT = """
 (() => {
   const wrapper = document.querySelector('.wrapper');
-  const screen = document.querySelector('.screen');
   window.__answered = [];
   window.__painted = [];
-  let url = screen.style.backgroundImage;
+  const source = Object.getOwnPropertyDescriptor(HTMLImageElement.prototype, 'src');
+  Object.defineProperty(HTMLImageElement.prototype, 'src', {
+    ...source,
+    set(value) {
+      window.__answered.push(performance.now());
+      source.set.call(this, value);
+    },
+  });
   let veiled = wrapper.style.opacity === '0';
   new MutationObserver(() => {
-    if (screen.style.backgroundImage !== url) window.__answered.push(performance.now());
-    url = screen.style.backgroundImage;
     const now = wrapper.style.opacity === '0';
     if (veiled && !now) requestAnimationFrame(() => requestAnimationFrame((t) => window.__painted.push(t)));
     veiled = now;
@@ -258,8 +263,8 @@ def main() -> None:
                 med = benchlib.median
                 print(f"\n{width}x{height}, {args.rounds} rounds, medians")
                 print(benchlib.table(["", "Chromium ms", "WebKitGTK ms", "ratio"], [
-                    ["hotkey answer -> fresh picture painted (host's filter)", f"{med(painted['none']):.1f}",
-                     f"{med(webkit):.1f}", f"{med(painted['none']) / med(webkit):.2f}"]]))
+                    ["hotkey answer -> fresh picture painted (each host's filter: Up / None)",
+                     f"{med(painted['up']):.1f}", f"{med(webkit):.1f}", f"{med(painted['up']) / med(webkit):.2f}"]]))
                 print(benchlib.table(
                     ["host encoder", "bytes", "encode ms", "answer -> painted ms", "floor ms", "ratio to floor",
                      "ratio to the Up floor"],

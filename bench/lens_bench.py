@@ -21,9 +21,11 @@ Each round, interleaved:
 Beside each figure, in turns in every round, its floor: the same work done by
 build/bench/floor_webview, a bare web view with the program's settings and
 local-file scheme and the lens's style rules, and nothing of the page: (a)
-shown from hidden by its own hotkey (Ctrl+Alt+B) with the same picture,
-encoded by the program's encoder at filter None (the program's) and Up, under
-a fresh URL of the same origin; (b, c) a frame loop that asks the cursor and
+shown from hidden by its own hotkey (Ctrl+Alt+B) with the same kind of
+picture, encoded by the program's encoder at filter None (the program's) and
+Up, under a fresh URL of the same origin, at the size it was last shown at;
+each show is of the other wallpaper's picture than its last one, as it maps
+with its last frame, which must not pass for the fresh picture; (b, c) a frame loop that asks the cursor and
 moves the window, both awaited, and shifts the picture by the same amount.
 
     /usr/bin/python3 bench/lens_bench.py [--quick] [--rounds 7] [--sizes 1920x1080,3840x2160] [--hz 125]
@@ -246,7 +248,7 @@ def run_size(width: int, height: int, rounds: int, hz: float, follow_s: float, w
                "latency": [], "moves_per_s": [],
                "cpu_idle": [], "cpu_still": [], "cpu_follow": [], "x_follow": [], "comp_follow": [],
                "x_idle": [], "comp_idle": [],
-               "floor_fresh_none": [], "floor_fresh_up": [], "floor_off_centre": 0, "png_bytes": {},
+               "floor_fresh_none": [], "floor_fresh_up": [], "floor_off_centre": 0, "floor_stale": 0, "png_bytes": {},
                "floor_latency": [], "floor_moves_per_s": [], "floor_still": [], "floor_follow": []}
     with tempfile.TemporaryDirectory(prefix="tessivar-lens-bench-") as work:
         pictures = [benchlib.desktop_picture(width, height, work),
@@ -326,16 +328,27 @@ def run_size(width: int, height: int, rounds: int, hz: float, follow_s: float, w
                         raise RuntimeError("capture_bench ended")
                     results["capture"].append((time.perf_counter() - started) * 1000)
 
-                    # The floor first or last, in turns; either picture format.
+                    # The floor, either picture format in turns. Like the
+                    # lens, it has been shown at this size before it was
+                    # hidden, and each show is of a picture other than the one
+                    # it showed last: a web view can map with its last frame,
+                    # and a last frame of the same picture would pass for a
+                    # fresh one.
                     floor.ask("place", cx - half4[0], cy - half4[1], 2 * half4[0], 2 * half4[1], LEVEL4)
                     floor.ask("follow", "off")
+                    floor.ask("picture", urllib.parse.quote(encoded[index]["none"], safe=""))
+                    floor.toggle(probe, True)
+                    floor.toggle(probe, False)
+                    floor_shown = index
                     for filter_name in ("none", "up") if round_ % 2 else ("up", "none"):
-                        floor.ask("picture", urllib.parse.quote(encoded[index][filter_name], safe=""))
+                        floor_shown = 1 - floor_shown
+                        floor.ask("picture", urllib.parse.quote(encoded[floor_shown][filter_name], safe=""))
                         probe.ask("letter", "b")
-                        answer = probe.ask("toggle", *region, references[index], MATCH_DISTANCE, MAX_SHIFT,
-                                           FRESH_WITHIN_MS, floor.window, references[1 - index])
+                        answer = probe.ask("toggle", *region, references[floor_shown], MATCH_DISTANCE, MAX_SHIFT,
+                                           FRESH_WITHIN_MS, floor.window, references[1 - floor_shown])
                         probe.ask("letter", "a")
                         floor_fresh = float(answer.split()[3])
+                        results["floor_stale"] += float(answer.split()[5]) > 0
                         if floor_fresh < 0:
                             results["floor_off_centre"] += 1
                         else:
@@ -414,8 +427,8 @@ def run_size(width: int, height: int, rounds: int, hz: float, follow_s: float, w
                     results["floor_follow"].append(usage)
                     floor.toggle(probe, False)
                     print(f"  {width}x{height} round {round_ + 1}/{rounds}: capture "
-                          f"{results['capture'][-1]:.1f} ms, fresh lens {fresh:.1f} ms (-1: not within "
-                          f"{FRESH_WITHIN_MS / 1000:g} s), "
+                          f"{results['capture'][-1]:.1f} ms, first change {changed:.1f} ms, fresh lens "
+                          f"{fresh:.1f} ms (-1: not within {FRESH_WITHIN_MS / 1000:g} s), "
                           f"{results['moves_per_s'][-1]:.1f} moves/s", file=sys.stderr)
                 results["replaced"] = lens.replaced
             capture.stdin.close()
@@ -463,10 +476,10 @@ def main() -> int:
         none, up = med(r["floor_fresh_none"] or nan), med(r["floor_fresh_up"] or nan)
         rows.append([f"{w}x{h}", f"{fresh:.1f}", f"{none:.1f}", f"{up:.1f}", f"{fresh / none:.2f}",
                      f"{fresh / up:.2f}", f"{r['png_bytes']['none']:,} / {r['png_bytes']['up']:,}",
-                     str(r["floor_off_centre"])])
+                     str(r["floor_off_centre"]), str(r["floor_stale"])])
     print(benchlib.table(["screen", "program key->fresh", "floor, filter None", "floor, filter Up",
                           "program / floor None", "program / floor Up", "PNG bytes None / Up",
-                          "floor rounds never centred"], rows))
+                          "floor rounds never centred", "floor rounds first showing another picture"], rows))
     print()
     print(f"(b) pointer moving at {args.hz:g} moves/s (2 px each), lens at level 0: "
           f"pointer move -> lens frame moved, beside the floor's")

@@ -6,6 +6,7 @@
 #include "fatal.hpp"
 #include "host_config.hpp"
 #include "png_encoder.hpp"
+#include "target_row_filter.hpp"
 
 namespace tessivar {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 std::string last_path;
 
 PngEncoder& encoder() {
-    static PngEncoder instance;
+    static PngEncoder instance(0, target_row_filter);
     return instance;
 }
 

@@ -12,8 +12,9 @@
 //   {"op": "cursor", "x": X, "y": Y}     -> {}
 //   {"op": "monitor", "width", "height", "scale"}   the one monitor, at (0, 0)
 //   {"op": "picture", "rgb": FILE, "width", "height", "png": FILE[, "filter": "up"]}
-//       encodes the RGB file with the host's encoder (at its own row filter,
-//       or the one named) into FILE, which the next captures answer with
+//       encodes the RGB file with the host's encoder (at filter None, or at
+//       the one named: the Windows host's is Up) into FILE, which the next
+//       captures answer with
 //                                            -> {"bytes": N, "encode_ms": T}
 #include <chrono>
 #include <cstdio>

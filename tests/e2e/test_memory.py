@@ -2,8 +2,9 @@
 leaves its web process's memory where it was through hold cycles and through
 toggles that each load a fresh picture.
 
-Memory here is the web processes' private memory (USS): unlike PSS it does not
-move when other programs on the machine map the same libraries. The
+Memory here is the web processes' own memory (``own_kib``): their private
+memory without the libraries' pages, which count as private only while no
+other program on the machine maps them. The
 wallpapers are noise, so every screenshot is a large PNG and a web process
 that keeps pictures shows it within a few dozen presses.
 """
@@ -15,7 +16,7 @@ import unittest
 import harness
 from harness import shell
 from harness.lens import Lens, x
-from harness.processes import settled_private_mib
+from harness.processes import settled_own_mib
 
 # The first hold cycles fill what the web view keeps on purpose while the lens
 # is shown (its memory cache of pictures no longer shown, a few of them).
@@ -78,7 +79,7 @@ class Session:
     def web_mib(self):
         if self.program.process.poll() is not None:
             raise AssertionError(f"the program ended with {self.program.process.returncode}")
-        return settled_private_mib(self.program.process.pid)
+        return settled_own_mib(self.program.process.pid)
 
 
 class MemoryTest(unittest.TestCase):

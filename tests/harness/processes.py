@@ -61,24 +61,48 @@ def wait_gone(pids: list[int], timeout: float = harness.DEADLINE) -> None:
     harness.wait_until(lambda: not any(alive(pid) for pid in pids), timeout, "the processes to end")
 
 
-def private_kib(pid: int) -> int:
-    """``pid``'s private memory (USS), KiB: unlike PSS it does not move when
-    other programs on the machine map the same libraries. 0 once it is gone."""
+def _maps_a_file(name: str) -> bool:
+    """Whether a mapping's name is a file on disk, not anonymous memory, a
+    kernel area ("[heap]"), shared memory ("/memfd:...") or a device."""
+    return name.startswith("/") and not name.startswith(("/memfd:", "/dev/")) and not name.endswith("(deleted)")
+
+
+# What counts of a mapping: of a file, only the pages the process copied;
+# otherwise (anonymous, shared memory) every page no other process maps.
+_FILE_FIELDS = ("Anonymous:",)
+_OWN_FIELDS = ("Private_Clean:", "Private_Dirty:")
+
+
+def own_kib(pid: int) -> int:
+    """``pid``'s own memory, KiB: its private memory, without the pages it
+    maps unchanged from files (libraries' code and data). Those count as
+    private only while no other program maps them, so the web process's
+    figure steps by about 30 MiB as other WebKitGTK programs on the machine
+    come and go. A file's page the process wrote to is its own copy and
+    counts. 0 once it is gone."""
+    total = 0
+    counted = ()
     try:
-        with open(f"/proc/{pid}/smaps_rollup") as f:
-            return sum(int(line.split()[1]) for line in f if line.startswith(("Private_Clean:", "Private_Dirty:")))
+        with open(f"/proc/{pid}/smaps") as f:
+            for line in f:
+                words = line.split(None, 5)
+                if not words[0].endswith(":"):  # a mapping: range, mode, offset, device, inode, name
+                    counted = _FILE_FIELDS if _maps_a_file(words[5].strip() if len(words) > 5 else "") else _OWN_FIELDS
+                elif words[0] in counted:
+                    total += int(words[1])
     except OSError:
         return 0
+    return total
 
 
-def settled_private_mib(host_pid: int) -> float:
-    """The private memory of ``host_pid``'s descendants (the web view's
-    processes), MiB, once two samples a second apart agree within 1 MiB (freed
-    memory goes back to the system in steps)."""
+def settled_own_mib(host_pid: int) -> float:
+    """The own memory (``own_kib``) of ``host_pid``'s descendants (the web
+    view's processes), MiB, once two samples a second apart agree within
+    1 MiB (freed memory goes back to the system in steps)."""
     previous = [None]
 
     def settled():
-        current = sum(private_kib(pid) for pid in process_tree(host_pid)[1:]) / 1024
+        current = sum(own_kib(pid) for pid in process_tree(host_pid)[1:]) / 1024
         agreed = previous[0] is not None and abs(current - previous[0]) <= 1
         previous[0] = current
         if not agreed:

@@ -150,7 +150,7 @@ TEST_P(PngRoundTrip, DecodesToTheSamePixelsWithOpaqueAlpha) {
     const std::vector<uint8_t> expected = expected_rgba(frame.view);
     // Every band count, whatever this machine's cores would choose.
     for (const PngRowFilter filter : filters)
-        for (unsigned bands = 1; bands <= 4; ++bands) {
+        for (unsigned bands = 1; bands <= 8; ++bands) {
             PngEncoder encoder(bands, filter);
             auto png = encoder.encode(frame.view);
             ASSERT_TRUE(png) << png.error().description;
@@ -170,7 +170,7 @@ TEST_P(PngRoundTrip, EveryRowCarriesTheChosenFilter) {
     const Frame frame = make_frame(GetParam().width, GetParam().height, GetParam().padding);
     const size_t line_bytes = size_t(GetParam().width) * 4 + 1;
     for (const PngRowFilter filter : filters)
-        for (unsigned bands = 1; bands <= 4; ++bands) {
+        for (unsigned bands = 1; bands <= 8; ++bands) {
             PngEncoder encoder(bands, filter);
             auto png = encoder.encode(frame.view);
             ASSERT_TRUE(png) << png.error().description;

@@ -2,7 +2,9 @@
 picture cache, as on X11, so 24 shows of a fresh 1080p picture, each hidden
 again, leave the web view's processes within 10 % of where the first left them.
 
-Memory is the web view's processes' private memory (USS). The wallpapers are
+Memory is the web view's processes' own memory (``own_kib``): their private
+memory without the libraries' pages, which count as private only while no
+other program on the machine maps them. The wallpapers are
 noise, so every screenshot is a large PNG (about 6 MiB) and a web view that
 keeps the pictures it no longer shows grows by far more than the margin.
 """
@@ -14,7 +16,7 @@ import random
 import unittest
 
 import harness
-from harness.processes import settled_private_mib
+from harness.processes import settled_own_mib
 from harness.sway import SwayDesktop
 
 WIDTH, HEIGHT = 1920, 1080
@@ -60,10 +62,10 @@ class SwayMemoryTest(unittest.TestCase):
                                        message=f"the lens hidden ({number})")
 
                 show_and_hide(1, first=True)
-                after_first = settled_private_mib(pid)
+                after_first = settled_own_mib(pid)
                 for number in range(2, SHOWS + 1):
                     show_and_hide(number, first=False)
-                after_last = settled_private_mib(pid)
+                after_last = settled_own_mib(pid)
                 print(f"web view: {after_first:.1f} MiB after the first show, {after_last:.1f} MiB after {SHOWS} "
                       f"({after_last / after_first:.3f})", flush=True)
                 self.assertLessEqual(after_last, after_first * (1 + LIMIT),

@@ -248,7 +248,7 @@ describe('the magnifier view', () => {
     });
   });
 
-  it('redraws nothing while the cursor stands still, and the moved picture once it moves', async () => {
+  it('redraws nothing while the cursor stands still, and moves the picture without a redraw once it moves', async () => {
     let cursor = '500;400';
     shell.answer('get_mouse_location', () => cursor);
     const { props, wrapper, redraws } = await activated();
@@ -265,7 +265,7 @@ describe('the magnifier view', () => {
     cursor = '520;400';
     frames.run();
     await settle();
-    expect(redraws.count).toBe(count + 1);
+    expect(redraws.count).toBe(count);
     expect(screen.style.backgroundPosition).not.toBe(position);
   });
 

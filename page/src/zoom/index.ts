@@ -46,6 +46,27 @@ export const Zoom = defineComponent({
     const imageStyle = computed(() =>
       imageStyleFor(props.screenshotPath, smoothedOrigin.value, monitor.value),
     );
+    // The picture moves every frame while the lens follows: its place goes
+    // straight to the element, as a redraw of the view for it nearly doubled
+    // the web process's work per moving frame (its script runs without the
+    // JIT). The picture and its size change only with the path and the
+    // monitor, and the view draws them.
+    const pictureStyle = computed(() => {
+      const { backgroundImage, backgroundSize } = imageStyleFor(
+        props.screenshotPath,
+        { x: 0, y: 0 },
+        monitor.value,
+      );
+      return { backgroundImage, backgroundSize };
+    });
+    const screen = ref<HTMLElement>();
+    watch(
+      [() => imageStyle.value.backgroundPosition, screen],
+      ([position, element]) => {
+        if (element) element.style.backgroundPosition = position;
+      },
+      { flush: 'sync' },
+    );
     // Kept as one object while the factor stands, so a redraw for another
     // reason writes no style.
     const wrapperStyle = computed(() => ({ [zoomFactorProperty]: String(scale.value) }));
@@ -171,7 +192,7 @@ export const Zoom = defineComponent({
           onWheel,
           onClick: () => void onClick().catch(reportFailure),
         },
-        [h('div', { class: 'screen', style: imageStyle.value })],
+        [h('div', { class: 'screen', ref: screen, style: pictureStyle.value })],
       );
   },
 });
