@@ -98,6 +98,9 @@ class LensStoryTest(unittest.TestCase):
                 # Toggle on again, then the hold combination inside the focused lens.
                 x(env, "xdotool", "key", "ctrl+alt+a")
                 harness.wait_until(lens.viewable, message="the lens to show again")
+                # Where it was hidden from its first moment shown: anywhere
+                # else, the wheel below would reach another window.
+                self.assertEqual(lens.geometry(), (620 - 128, 470 - 64, 256, 128), "the lens shown elsewhere first")
                 harness.wait_until(lens.focused, message="the lens to take the focus again")
                 # Zoomed in, so the lens shows something else than the desktop below it.
                 x(env, "xdotool", "click", "4")

@@ -44,6 +44,7 @@ __all__ = [
     "DEADLINE", "Background", "Xvfb", "XorgDummy", "Monitor", "openbox", "xcompmgr", "weston_xwayland", "sway_headless",
     "sway_socket", "as_user", "as_sway_user", "executable_by_sway_user", "mutter_headless",
     "session_bus", "wait_until", "x_env", "selection_owner", "selection_claimed", "control_alt_key_held",
+    "places_sent",
     "move_pointer",
     "test_pattern", "paint_root", "grab_screen", "read_png", "Png", "build_dir",
 ]
@@ -349,6 +350,9 @@ class _Xlib:
             ("XCreateSimpleWindow", ul, [p, ul, i, i, u, u, u, ul, ul]),
             ("XSetSelectionOwner", i, [p, ul, ul, ul]),
             ("XSetCloseDownMode", i, [p, i]),
+            ("XSelectInput", i, [p, ul, ctypes.c_long]),
+            ("XPending", i, [p]),
+            ("XNextEvent", i, [p, p]),
         ]:
             function = getattr(lib, name)
             function.restype, function.argtypes = result, args
@@ -393,6 +397,42 @@ def control_alt_key_held(display: str, key: str) -> Iterator[None]:
         x.XGrabKey(handle, keycode, control_alt, root, 0, 1, 1)
         x.XSync(handle, 0)
         yield
+
+
+class _ConfigureEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("event", ctypes.c_ulong), ("window", ctypes.c_ulong),
+                ("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("above", ctypes.c_ulong), ("override_redirect", ctypes.c_int)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("configure", _ConfigureEvent), ("pad", ctypes.c_long * 24)]
+
+
+@contextlib.contextmanager
+def places_sent(display: str, window: int) -> Iterator[Callable[[], list[tuple[int, int]]]]:
+    """While the block runs, the places in root coordinates that the window
+    manager tells ``window``'s client it gave the window (ICCCM 4.1.5: the
+    ConfigureNotify events it sends). The block gets a function that returns
+    every place sent up to the moment it is called."""
+    x = _x()
+    configure_notify, structure_notify_mask = 22, 1 << 17
+    places: list[tuple[int, int]] = []
+    with x.open(display) as handle:
+        x.XSelectInput(handle, window, structure_notify_mask)
+        x.XSync(handle, 0)
+
+        def until_now() -> list[tuple[int, int]]:
+            # After the round trip every event of an earlier request is queued here.
+            x.XSync(handle, 0)
+            event = _Event()
+            while x.XPending(handle):
+                x.XNextEvent(handle, ctypes.byref(event))
+                if event.type == configure_notify and event.configure.send_event:
+                    places.append((event.configure.x, event.configure.y))
+            return list(places)
+        yield until_now
 
 
 @contextlib.contextmanager

@@ -6,7 +6,7 @@ import unittest
 import harness
 from harness import shell
 from harness.host_facts import LENS
-from harness.lens import lens_window, x
+from harness.lens import lens_window, window_info, x
 
 SHOW = """
 const post = (m) => window.webkit.messageHandlers.tessivar.postMessage(m);
@@ -54,6 +54,31 @@ for (let cycle = 0; cycle < %(cycles)d; cycle++) {
 return "done";
 """
 CYCLES = 30
+
+# Shown at a place; on each Ctrl+Alt+B it then grows and moves while shown,
+# as the lens does when the wheel zooms, hides, and shows again.
+RESIZED_THEN_SHOWN_AGAIN = """
+const post = (m) => window.webkit.messageHandlers.tessivar.postMessage(m);
+const say = (t) => window.webkit.messageHandlers.probe.postMessage(t);
+const pressed = () => new Promise((resolve) => (window.__tessivar__.emit = (event) => {
+  if (event.event === "global_shortcut" && event.payload === "Ctrl+Alt+B") resolve();
+}));
+await post({service: "global_shortcut", op: "register", args: {shortcut: "Ctrl+Alt+B"}});
+await post({service: "window", op: "set_position", args: {x: 100, y: 60}});
+await post({service: "window", op: "show", args: {}});
+say("SHOWN");
+await pressed();
+await post({service: "window", op: "set_size", args: {width: 300, height: 150}});
+await post({service: "window", op: "set_position", args: {x: 150, y: 90}});
+say("MOVED");
+await pressed();
+await post({service: "window", op: "hide", args: {}});
+say("HIDDEN");
+await pressed();
+await post({service: "window", op: "show", args: {}});
+say("SHOWN AGAIN");
+return "done";
+"""
 
 
 def xprop(env, window, prop):
@@ -124,6 +149,34 @@ class WindowTest(unittest.TestCase):
                         lost.append(cycle)
                         break
                 self.assertEqual(lost, [], "shows lost")
+
+    def test_shown_again_where_the_page_put_it_after_it_grew_while_shown(self):
+        # A window manager that placed the window itself at a later map would
+        # show the lens elsewhere first, and a wheel notch at the cursor would
+        # reach the window below it.
+        with shell.desktop(800, 600, window_manager=True) as desktop:
+            env = desktop.env
+            with desktop.probe(RESIZED_THEN_SHOWN_AGAIN, "--stay") as probe:
+                window = harness.wait_until(lambda: lens_window(env), message="the lens window")
+
+                def shown_at(place):
+                    info = window_info(env, window)
+                    return info["Map State"] == "IsViewable" and "Normal" in xprop(env, window, "WM_STATE") and \
+                        f"geometry {place}" in x(env, "xwininfo", "-id", window)
+                probe.wait_line("SHOWN")
+                harness.wait_until(lambda: shown_at(f"{LENS[0]}x{LENS[1]}+100+60"), message="the window shown")
+                x(env, "xdotool", "key", "ctrl+alt+b")
+                probe.wait_line("MOVED")
+                harness.wait_until(lambda: shown_at("300x150+150+90"), message="the window grown and moved")
+                x(env, "xdotool", "key", "ctrl+alt+b")
+                probe.wait_line("HIDDEN")
+                harness.wait_until(lambda: window_info(env, window)["Map State"] == "IsUnMapped",
+                                   message="the window hidden")
+                with harness.places_sent(desktop.display, int(window)) as places:
+                    x(env, "xdotool", "key", "ctrl+alt+b")
+                    probe.wait_line("SHOWN AGAIN")
+                    harness.wait_until(lambda: shown_at("300x150+150+90"), message="the window shown again")
+                    self.assertEqual(set(places()), {(150, 90)}, "places the window manager gave it")
 
     def test_a_hotkey_reaches_the_page_once_per_press(self):
         with shell.desktop() as desktop:

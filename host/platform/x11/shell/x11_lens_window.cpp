@@ -95,11 +95,20 @@ void X11LensWindow::fix_size(int device_width, int device_height) {
     GdkGeometry hints{};
     hints.min_width = hints.max_width = width;
     hints.min_height = hints.max_height = height;
-    gtk_window_set_geometry_hints(window_, nullptr, &hints, GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+    // The place is the page's too. GTK marks it so only for the first map
+    // and drops the mark with the next hints; without it a window manager
+    // places the window itself at each later map, and until the map's move
+    // puts it back the lens shows elsewhere, and a wheel notch or click at the
+    // cursor reaches the window below. With the program's position GDK also
+    // zeroes the hints' obsolete x and y, which some window managers still read.
+    gtk_window_set_geometry_hints(
+        window_, nullptr, &hints,
+        GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE | GDK_HINT_POS | GDK_HINT_USER_POS));
     gtk_window_resize(window_, width, height);
 }
 
 gboolean X11LensWindow::on_map(GtkWidget*, GdkEvent*, gpointer data) {
+    // For a window manager that places the window whatever its hints say.
     auto* self = static_cast<X11LensWindow*>(data);
     gtk_window_move(self->window_, self->units(self->x_), self->units(self->y_));
     self->move_to_device_place();
