@@ -27,6 +27,10 @@ next frame sway presents (60 Hz) and counts at that frame's presentation time.
       (web and network processes): hidden, shown with the pointer still, and
       following the moving pointer (moves alone, nothing polled); the display
       server beside it (Xvfb + xcompmgr; sway + swaybg).
+  Beside (b) and (c) on sway, in the same turns, its floors on a sway of
+      their own (build/bench/floor_layer): a layer surface of the lens's size
+      moved by its margins to the pointer every frame, bare and with a web
+      view doing the lens's frame loop, and the program's figures as ratios.
   (d) PSS of the same processes once the rounds are done, the lens hidden,
       settled.
   (e) alone, with --first-toggle ROUNDS: the first toggle, from the request
@@ -44,6 +48,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 from typing import Callable, Iterator
 
 import benchlib
@@ -310,6 +315,45 @@ class Side:
         self.probe.close()
 
 
+class FloorSide(Side):
+    """A floor of (b) and (c) on its own sway: build/bench/floor_layer, a bare
+    layer surface of the lens's size moved by its margins to the pointer
+    every frame, with the floors' web view doing the lens's frame loop
+    (``picture``: the PNG it shows, at zoom 1) or bare (None)."""
+
+    def __init__(self, name: str, env: dict[str, str], probe: Probe, width: int, height: int, work: str,
+                 picture: str | None, server_pids: Callable[[], list[int]]):
+        super().__init__(name, env, probe, width, height, work, lambda index: None, server_pids)
+        argv = [os.path.join(harness.build_dir(), "bench", "floor_layer")]
+        argv += ["web", urllib.parse.quote(picture, safe="")] if picture else ["bare"]
+        self.floor = subprocess.Popen(argv, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.expect("LOADED")
+        self.offset = LENS[0] // 2
+
+    def expect(self, word: str) -> None:
+        line = self.floor.stdout.readline().strip()
+        if line != word:
+            raise RuntimeError(f"floor_layer: {line or 'ended'} instead of {word}")
+
+    def ask(self, command: str) -> None:
+        self.floor.stdin.write(command + "\n")
+        self.floor.stdin.flush()
+        self.expect("OK")
+
+    def groups(self) -> dict[str, list[int]]:
+        tree = benchlib.process_tree(self.floor.pid)
+        return {"host": tree[:1], "web": tree[1:], "server": self._server_pids()}
+
+    def follow_round(self, hz: float, follow_s: float, still_s: float) -> None:
+        """Shown at the cursor for the round, hidden again after it."""
+        self.probe.ask("move", *self.cursor)
+        self.ask("show")
+        super().follow_round(hz, follow_s, still_s)
+        self.ask("hide")
+        harness.wait_until(lambda: self.lens_span()[0] < 0, message=f"{self.name}: hidden")
+
+
+
 @contextlib.contextmanager
 def x11_side(width: int, height: int, pictures: list[bytes], work: str) -> Iterator[Side]:
     plain = bytes(PLAIN) * (width * height)
@@ -331,36 +375,60 @@ def png(rgb: bytes, width: int, height: int, path: str) -> str:
     return path
 
 
+def sway_session(stack: contextlib.ExitStack, width: int, height: int
+                 ) -> tuple[dict[str, str], Callable[[str], None], Callable[[], list[int]]]:
+    """A headless sway of its own on ``stack``, the headless cursor hidden
+    while the pointer rests (it is drawn into every picture): its clients'
+    environment, swaymsg, and sway's processes."""
+    ours = set(benchlib.process_tree(os.getpid()))
+    session = stack.enter_context(harness.sway_headless(width, height))
+    sway_pids = [pid for pid in benchlib.process_tree(os.getpid())
+                 if pid not in ours and benchlib.process_name(pid) == "sway"]
+    tmp = stack.enter_context(tempfile.TemporaryDirectory(prefix="tessivar-wayland-bench-"))
+    os.chmod(tmp, 0o755)
+    socket = harness.sway_socket(session)
+    env = {"PATH": "/usr/bin:/bin", "TMPDIR": tmp, "XDG_RUNTIME_DIR": tmp, "HOME": tmp,
+           "XDG_SESSION_TYPE": "wayland", "SWAYSOCK": socket, "NO_AT_BRIDGE": "1",
+           "WAYLAND_DISPLAY": os.path.join(session.runtime_dir, session.wayland_display),
+           "DBUS_SESSION_BUS_ADDRESS": stack.enter_context(harness.session_bus())}
+
+    def sway(command: str) -> None:
+        subprocess.run(["swaymsg", "-s", socket, command], check=True, capture_output=True)
+    sway("seat * hide_cursor 100")
+    return env, sway, lambda: [p for pid in sway_pids for p in benchlib.process_tree(pid)]
+
+
 @contextlib.contextmanager
 def sway_side(width: int, height: int, pictures: list[bytes], work: str) -> Iterator[Side]:
     with contextlib.ExitStack() as stack:
-        ours = set(benchlib.process_tree(os.getpid()))
-        session = stack.enter_context(harness.sway_headless(width, height))
-        sway_pids = [pid for pid in benchlib.process_tree(os.getpid())
-                if pid not in ours and benchlib.process_name(pid) == "sway"]
-        tmp = stack.enter_context(tempfile.TemporaryDirectory(prefix="tessivar-wayland-bench-"))
-        os.chmod(tmp, 0o755)
-        socket = harness.sway_socket(session)
-        env = {"PATH": "/usr/bin:/bin", "TMPDIR": tmp, "XDG_RUNTIME_DIR": tmp, "HOME": tmp,
-               "XDG_SESSION_TYPE": "wayland", "SWAYSOCK": socket, "NO_AT_BRIDGE": "1",
-               "WAYLAND_DISPLAY": os.path.join(session.runtime_dir, session.wayland_display),
-               "DBUS_SESSION_BUS_ADDRESS": stack.enter_context(harness.session_bus())}
-
-        def sway(command: str) -> None:
-            subprocess.run(["swaymsg", "-s", socket, command], check=True, capture_output=True)
-        # The headless cursor is drawn into every picture: hidden while the pointer rests.
-        sway("seat * hide_cursor 100")
+        env, sway, servers = sway_session(stack, width, height)
+        tmp = env["TMPDIR"]
         files = [png(rgb, width, height, os.path.join(tmp, f"wallpaper-{i}.png")) for i, rgb in enumerate(pictures)]
 
         def show(index: int | None) -> None:
             sway("output HEADLESS-1 bg " + ("#336699 solid_color" if index is None else f"{files[index]} stretch"))
         probe = Probe("wayland", env)
-        side = Side("sway", env, probe, width, height, work, show,
-                    lambda: [p for pid in sway_pids for p in benchlib.process_tree(pid)])
+        side = Side("sway", env, probe, width, height, work, show, servers)
         try:
             yield side
         finally:
             side.stop()
+
+
+@contextlib.contextmanager
+def floors_side(width: int, height: int, picture: bytes, work: str) -> Iterator[list[FloorSide]]:
+    """The two floors on one sway of their own, beside the program's, over the plain wallpaper."""
+    with contextlib.ExitStack() as stack:
+        env, _, servers = sway_session(stack, width, height)
+        path = png(picture, width, height, os.path.join(env["TMPDIR"], "picture.png"))
+        probe = Probe("wayland", env)
+        stack.callback(probe.close)
+        floors = []
+        for name, shown in (("bare layer surface", None), ("layer surface + web view", path)):
+            floors.append(FloorSide(name, env, probe, width, height, work, shown, servers))
+            stack.callback(floors[-1].floor.wait, timeout=harness.DEADLINE)
+            stack.callback(floors[-1].floor.stdin.close)
+        yield floors
 
 
 def run(width: int, height: int, rounds: int, follow_rounds: int, hz: float, follow_s: float,
@@ -368,7 +436,8 @@ def run(width: int, height: int, rounds: int, follow_rounds: int, hz: float, fol
     with tempfile.TemporaryDirectory(prefix="tessivar-wayland-bench-") as work:
         pictures = [benchlib.desktop_picture(width, height, work),
                     benchlib.desktop_picture(width, height, work, mirrored=True)]
-        with x11_side(width, height, pictures, work) as x11, sway_side(width, height, pictures, work) as sway:
+        with x11_side(width, height, pictures, work) as x11, sway_side(width, height, pictures, work) as sway, \
+                floors_side(width, height, pictures[0], work) as floors:
             sides = [x11, sway]
             cx, cy = x11.cursor
             # The middle of the lens at level 4, well inside its rounded corners.
@@ -390,14 +459,17 @@ def run(width: int, height: int, rounds: int, follow_rounds: int, hz: float, fol
                     for s in sides), file=sys.stderr)
             for side in sides:
                 side.follow_setup(pictures, references, region)
+            # The floors take their turns with the program's two sides.
+            following = [*sides, *floors]
             for round_ in range(follow_rounds):
-                for side in sides if round_ % 2 == 0 else sides[::-1]:
+                turn = round_ % len(following)
+                for side in following[turn:] + following[:turn]:
                     side.follow_round(hz, follow_s, window_s)
                 print(f"  follow round {round_ + 1}/{follow_rounds}: " + ", ".join(
-                    f"{s.name} {s.results['moves_per_s'][-1]:.1f} places/s" for s in sides), file=sys.stderr)
+                    f"{s.name} {s.results['moves_per_s'][-1]:.1f} places/s" for s in following), file=sys.stderr)
             for side in sides:
                 side.settle_memory()
-    return sides
+    return [*sides, *floors]
 
 
 # --- First toggle: how a toggle learns the pointer before its capture. ---
@@ -498,7 +570,7 @@ def main() -> int:
     print("command: /usr/bin/python3 bench/wayland_bench.py " + " ".join(sys.argv[1:]))
     print()
     width, height = (int(v) for v in args.size.split("x"))
-    x11, sway = run(width, height, args.rounds, args.follow_rounds, args.hz, args.follow, args.window)
+    x11, sway, *floors = run(width, height, args.rounds, args.follow_rounds, args.hz, args.follow, args.window)
 
     def ratio(a: float, b: float) -> str:
         return f"{a / b:.2f}" if b else "-"
@@ -547,6 +619,28 @@ def main() -> int:
         print(f"  rounds whose fresh picture never showed within {WATCH_MS / 1000:g} s: {never}")
     print(f"  {args.rounds} rounds of 2 shows and 2 hides and {args.follow_rounds} following rounds a side, "
           f"pointer at {args.hz:g} moves/s, 2 px each")
+    print()
+    print("sway beside its floors (build/bench/floor_layer on a sway of its own, in the same turns): a layer surface "
+          "of the lens's size moved by its margins to the pointer every frame, bare or with a web view")
+    print()
+    floor_rows = []
+
+    def floor_row(label: str, value: Callable[[Side], float]) -> list[str]:
+        program, *floor = [value(side) for side in (sway, *floors)]
+        return [label, f"{program:.1f}", *(f"{v:.1f}" for v in floor), *(ratio(program, v) for v in floor)]
+    floor_rows.append(floor_row("(b) pointer -> lens moved, median ms",
+                                lambda side: median(side.results["latency"] or [float("nan")])))
+    floor_rows.append(floor_row("      p90 ms",
+                                lambda side: percentile(side.results["latency"] or [float("nan")], 0.9)))
+    floor_rows.append(floor_row("    lens places seen per second, median",
+                                lambda side: median(side.results["moves_per_s"])))
+    for key, label in (("cpu_still", "shown, pointer still"), ("cpu_follow", "following")):
+        for part, name in (("tessivar", "host + web"), ("server", "display server")):
+            floor_rows.append(floor_row(f"(c) CPU {label}, {name}, % of a core" if part == "tessivar"
+                                        else f"    {name}",
+                                        lambda side: median([u[part] for u in side.results[key]])))
+    print(benchlib.table(["measure", "sway", *(f.name for f in floors), *(f"sway / {f.name}" for f in floors)],
+                         floor_rows))
     return 0
 
 

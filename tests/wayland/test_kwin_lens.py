@@ -18,6 +18,7 @@ from harness.host_facts import LENS
 from harness.input_device import InputDevice
 from harness.lens import grid, unmagnified
 from harness.pictures import lens_rect, write_png
+from harness.pointer_path import check_following, lens_centre, path
 
 WIDTH, HEIGHT = 1280, 800
 # Linux key codes.
@@ -27,7 +28,9 @@ CONTROL_ALT_A = 0x04000000 | 0x08000000 | 0x41
 TOGGLE_ACTION = "['org.tessivar.lens', 'toggle', 'Tessivar', 'Show or hide the lens']"
 
 
-class KwinLensTest(unittest.TestCase):
+class KwinSession(unittest.TestCase):
+    """KWin headless for one class of tests: the first program each class starts is the session's first."""
+
     @classmethod
     def setUpClass(cls):
         stack = contextlib.ExitStack()
@@ -71,22 +74,29 @@ class KwinLensTest(unittest.TestCase):
                                "/kglobalaccel", "--method", "org.kde.KGlobalAccel.shortcut", TOGGLE_ACTION],
                               env=self.env, capture_output=True, text=True).stdout.strip()
 
+    def press_and_change_wallpaper(self) -> harness.Png:
+        """Ctrl+Alt+A once KDE holds it for the running program; then a new
+        wallpaper, once the press's picture is taken. The new one."""
+        # The page registers Ctrl+Alt+A, and KDE holds it for us.
+        harness.wait_until(lambda: self.shortcut_keys() == f"([{CONTROL_ALT_A}],)",
+                           message="Ctrl+Alt+A registered with KDE's shortcuts")
+        screenshot = os.path.join(self.tmp, "screenshot.png")
+        before = os.stat(screenshot).st_mtime_ns
+        self.input.send(f"keys {LEFT_CONTROL} {LEFT_ALT} {KEY_A}")
+        # The toggle first learns where the pointer is (KWin says so about
+        # 0.2 s after the catchers map), then captures: the wallpaper
+        # changes once that picture is written.
+        harness.wait_until(lambda: os.stat(screenshot).st_mtime_ns != before, message="the picture of the press")
+        return self.wallpaper(1)
+
+
+class KwinLensTest(KwinSession):
     def test_the_lens_on_kwin(self):
         old = self.wallpaper(0)
         cursor = (500, 400)
         self.input.send(f"move {cursor[0]} {cursor[1]}")
         with shell.Program([self.program], self.env) as program:
-            # The page registers Ctrl+Alt+A, and KDE holds it for us.
-            harness.wait_until(lambda: self.shortcut_keys() == f"([{CONTROL_ALT_A}],)",
-                               message="Ctrl+Alt+A registered with KDE's shortcuts")
-            screenshot = os.path.join(self.tmp, "screenshot.png")
-            before = os.stat(screenshot).st_mtime_ns
-            self.input.send(f"keys {LEFT_CONTROL} {LEFT_ALT} {KEY_A}")
-            # The toggle first learns where the pointer is (KWin says so about
-            # 0.2 s after the catchers map), then captures: the wallpaper
-            # changes once that picture is written.
-            harness.wait_until(lambda: os.stat(screenshot).st_mtime_ns != before, message="the picture of the press")
-            new = self.wallpaper(1)
+            new = self.press_and_change_wallpaper()
             harness.wait_until(lambda: self.lens_shows(old, cursor, new),
                                message="the lens at the pointer, showing the picture taken at the press")
 
@@ -107,6 +117,18 @@ class KwinLensTest(unittest.TestCase):
         self.assertNotEqual(code, 0)
         self.assertIn("KWin refused to capture the screen", program.stderr)
         self.assertIn("X-KDE-DBUS-Restricted-Interfaces", program.stderr)
+
+
+class KwinFollowingTest(KwinSession):
+    def test_every_place_of_the_lens_is_centred_on_the_pointers_path(self):
+        self.wallpaper(0)
+        self.input.send("move {} {}".format(*path()[0]))
+        with shell.Program([self.program], self.env):
+            new = self.press_and_change_wallpaper()
+            check_following(self, lambda point: self.input.send("move {} {}".format(*point)),
+                            lambda: lens_centre(kwin.screenshot(self.session), new))
+            self.input.send(f"keys {LEFT_CONTROL} {LEFT_ALT} {KEY_A}")
+            harness.wait_until(lambda: kwin.screenshot(self.session).rgba == new.rgba, message="the lens hidden")
 
 
 if __name__ == "__main__":

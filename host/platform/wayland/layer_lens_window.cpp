@@ -1,11 +1,15 @@
 #include "layer_lens_window.hpp"
 
+#include <gdk/gdkwayland.h>
 #include <gtk-layer-shell.h>
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "glib_handle.hpp"
 #include "page_hidden.hpp"
 #include "transparent_toplevel.hpp"
+#include "wayland_proxy.hpp"
 
 namespace tessivar::wayland {
 namespace {
@@ -33,6 +37,53 @@ gboolean on_pointer_event(GtkWidget*, GdkEvent* event, gpointer data) {
     return FALSE;
 }
 
+// The mark a sync's answer puts into GDK's event queue: a property event no
+// window system sends, its time the sync's number; its state says which of
+// the two answers (below) it marks.
+GdkAtom place_taken_atom() { return gdk_atom_intern_static_string("_TESSIVAR_LENS_PLACE_TAKEN"); }
+constexpr GdkPropertyState first_answer = GDK_PROPERTY_DELETE, second_answer = GDK_PROPERTY_NEW_VALUE;
+
+// sway moves a layer surface while it takes the commit carrying its margins,
+// so there the answer to the sync just before it says where the events count
+// from. KWin 5.27
+// moves it only when its event loop next turns, and compositors not tried
+// here may do the same: there the second answer says it.
+bool moves_at_commit() {
+    const char* sway = std::getenv("SWAYSOCK");
+    return sway && *sway;
+}
+
+struct SyncAsked {
+    Proxy<wl_callback> callback;
+    gtk::GObjectPtr<GdkWindow> window;
+    uint32_t number;
+    bool answered_once;  // true from the start where the first answer is certain
+};
+
+void on_sync_done(void* data, wl_callback*, uint32_t);
+constexpr wl_callback_listener sync_listener{.done = on_sync_done};
+
+void on_sync_done(void* data, wl_callback*, uint32_t) {
+    std::unique_ptr<SyncAsked> asked(static_cast<SyncAsked*>(data));
+    GdkEvent* mark = gdk_event_new(GDK_PROPERTY_NOTIFY);
+    mark->property.window = GDK_WINDOW(g_object_ref(asked->window.get()));
+    mark->property.atom = place_taken_atom();
+    mark->property.time = asked->number;
+    mark->property.state = asked->answered_once ? second_answer : first_answer;
+    // Called while GDK reads the connection: the events read before the
+    // answer are in the queue already, those after it come behind the mark.
+    gdk_event_put(mark);
+    gdk_event_free(mark);
+    if (asked->answered_once) return;
+    // The compositor takes the commit next; KWin 5.27 moves a layer surface
+    // only when its event loop next turns, so ask once more.
+    asked->answered_once = true;
+    asked->callback.reset(
+        wl_display_sync(gdk_wayland_display_get_wl_display(gdk_window_get_display(asked->window.get()))));
+    wl_callback_add_listener(asked->callback.get(), &sync_listener, asked.get());
+    asked.release();
+}
+
 }  // namespace
 
 void report_pointer(GtkWidget* widget, std::function<std::optional<GdkPoint>()> corner, PointerSeen seen) {
@@ -49,7 +100,7 @@ GdkMonitor* gdk_monitor_of(size_t index) {
 }
 
 LayerLensWindow::LayerLensWindow(const WindowDefinition& definition, WaylandDisplay& display, PointerSeen pointer_seen)
-    : display_(display), pointer_seen_(std::move(pointer_seen)) {
+    : display_(display), pointer_seen_(std::move(pointer_seen)), moves_at_commit_(moves_at_commit()) {
     window_ = gtk::transparent_toplevel();
     gtk_window_set_title(window_, std::string(definition.title).c_str());
     gtk_layer_init_for_window(window_);
@@ -61,6 +112,8 @@ LayerLensWindow::LayerLensWindow(const WindowDefinition& definition, WaylandDisp
     // Keys reach the page as they do on X11, where showing activates the lens.
     gtk_layer_set_keyboard_mode(window_, GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE);
     report_pointer(GTK_WIDGET(window_), [this] { return layout_corner_; }, pointer_seen_);
+    gtk_widget_add_events(GTK_WIDGET(window_), GDK_PROPERTY_CHANGE_MASK);
+    g_signal_connect(window_, "property-notify-event", G_CALLBACK(on_place_taken), this);
 
     width_ = int(definition.initial_width);
     height_ = int(definition.initial_height);
@@ -119,32 +172,67 @@ void LayerLensWindow::apply_place() {
     gtk_layer_set_margin(window_, GTK_LAYER_SHELL_EDGE_TOP, top);
     const GdkPoint place{output->x + left, output->y + top};
     if (!gtk_widget_get_mapped(GTK_WIDGET(window_))) {
+        // The compositor sends a surface no events before it maps it.
         layout_corner_ = pending_corner_ = place;
+        corners_asked_.clear();
     } else if (place.x != pending_corner_.x || place.y != pending_corner_.y) {
         pending_corner_ = place;
-        layout_corner_.reset();
-        paints_until_known_ = 2;
+        commit_place();
     }
     const int width = std::max(1, width_ / scale_), height = std::max(1, height_ / scale_);
     gtk_widget_set_size_request(GTK_WIDGET(window_), width, height);
     gtk_window_resize(window_, width, height);
 }
 
-void LayerLensWindow::on_after_paint(GdkFrameClock*, gpointer data) {
+void LayerLensWindow::commit_place() {
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(window_));
+    wl_surface* surface = window ? gdk_wayland_window_get_wl_surface(window) : nullptr;
+    if (!surface) {
+        layout_corner_.reset();  // no events to count until a surface takes a place
+        return;
+    }
+    // The sync goes just before the commit, in the same write, so that the
+    // compositor takes the two at once: what it sends after answering the
+    // sync, such as sway's own motion event for a surface moved under the
+    // pointer, counts from the new place.
+    const uint32_t number = ++syncs_sent_;
+    corners_asked_.emplace_back(number, pending_corner_);
+    auto* asked = new SyncAsked{
+        Proxy<wl_callback>(wl_display_sync(gdk_wayland_display_get_wl_display(gdk_window_get_display(window)))),
+        gtk::GObjectPtr<GdkWindow>(GDK_WINDOW(g_object_ref(window))), number, moves_at_commit_};
+    wl_callback_add_listener(asked->callback.get(), &sync_listener, asked);
+    // Committed at once, not with GTK's next paint: the compositor moves the
+    // lens at its next frame, a frame sooner. GDK attaches and commits its
+    // buffers within one paint, so nothing of its own is pending here.
+    wl_surface_commit(surface);
+}
+
+gboolean LayerLensWindow::on_place_taken(GtkWidget*, GdkEventProperty* event, gpointer data) {
+    if (event->atom != place_taken_atom()) return FALSE;
     auto* self = static_cast<LayerLensWindow*>(data);
-    if (self->paints_until_known_ > 0 && --self->paints_until_known_ == 0) self->layout_corner_ = self->pending_corner_;
+    auto& asked = self->corners_asked_;
+    if (event->state == first_answer) {
+        // From here on the compositor may have the lens at the new place.
+        if (!asked.empty() && event->time >= asked.front().first) {
+            self->layout_corner_.reset();
+            self->latest_taken_ = event->time;
+        }
+        return TRUE;
+    }
+    if (self->moves_at_commit_) self->latest_taken_ = event->time;
+    while (!asked.empty() && asked.front().first <= event->time) {
+        // Known only when no later commit has been taken meanwhile.
+        if (asked.front().first == event->time && event->time == self->latest_taken_)
+            self->layout_corner_ = asked.front().second;
+        asked.pop_front();
+    }
+    return TRUE;
 }
 
 Result<void> LayerLensWindow::show() {
     apply_place();
     gtk_widget_show(GTK_WIDGET(window_));
     gtk::set_input_passes_through(window_, ignore_cursor_events_);
-    if (!frame_clock_) {
-        if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_))) {
-            frame_clock_ = gdk_window_get_frame_clock(gdk);
-            g_signal_connect(frame_clock_, "after-paint", G_CALLBACK(on_after_paint), this);
-        }
-    }
     return {};
 }
 

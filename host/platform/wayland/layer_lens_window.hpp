@@ -5,6 +5,7 @@
 // parked off its output gets no frame callbacks, which stalls GTK's clock.
 #include <gtk/gtk.h>
 
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -55,7 +56,9 @@ public:
 
 private:
     void apply_place();
-    static void on_after_paint(GdkFrameClock* clock, gpointer self);
+    // Commits the margins just set, and asks the compositor to answer once it has.
+    void commit_place();
+    static gboolean on_place_taken(GtkWidget* widget, GdkEventProperty* event, gpointer self);
 
     GtkWindow* window_ = nullptr;  // owned by GTK's toplevel list for the whole run
     WaylandDisplay& display_;
@@ -63,16 +66,23 @@ private:
     PhysicalPoint position_;
     int width_ = 0, height_ = 0;  // device pixels
     int scale_ = 1;
-    // Where the compositor has the lens, in layout coordinates, which its
-    // pointer events count from. The margins last set take effect with the
-    // surface's next commit; events the compositor sent before it took that
-    // commit count from the old place. Until the frame after the commit has
-    // been painted, which GTK does only once the compositor has answered the
-    // commit's frame callback, the lens's events are not counted.
+    // Where the compositor had the lens, in layout coordinates, when it sent
+    // the pointer event now handled: its events count from there, or from an
+    // unknown place while none is set. New margins are committed at once,
+    // right behind a wl_display.sync: the events the compositor sent before
+    // answering it count from the old place, and on sway, which moves the
+    // surface as it takes the commit, those after it from the new one.
+    // Elsewhere a second sync, asked at the first answer, marks where the new
+    // place holds for certain, and events between the two answers are not
+    // counted. Each answer puts a mark into GDK's event queue behind the
+    // events already read, and the corner changes when GTK hands the mark
+    // over.
     std::optional<GdkPoint> layout_corner_;
     GdkPoint pending_corner_{};
-    int paints_until_known_ = 0;
-    GdkFrameClock* frame_clock_ = nullptr;
+    uint32_t syncs_sent_ = 0;
+    uint32_t latest_taken_ = 0;                                // the last commit the compositor said it took
+    bool moves_at_commit_;                                     // where one answer suffices
+    std::deque<std::pair<uint32_t, GdkPoint>> corners_asked_;  // by sync, oldest first
     bool ignore_cursor_events_ = false;
     GtkWidget* content_ = nullptr;
 };

@@ -190,22 +190,17 @@ describe('the lens controller', () => {
   it('shows the window at once, and its content only once the fresh picture is decoded', async () => {
     const { controller, wrapper } = await start();
     expect(wrapper.style.opacity).toBe('');
-    const before = controller.screenshotUrl;
     let picturesAtShow: string[] | undefined;
     shell.answer('window.show', () => void (picturesAtShow = [...pictures.urls]));
     pictures.hold();
     await toggle();
     // The window is asked for before the picture, so it does not wait behind it.
     expect(picturesAtShow).toEqual([]);
-    expect(pictures.held).toHaveLength(1);
-    const fresh = pictures.held[0];
-    expect(fresh).toMatch(freshUrl);
+    expect(pictures.held).toEqual([controller.screenshotUrl]);
+    expect(controller.screenshotUrl).toMatch(freshUrl);
     expect(shell.names).toContain('window.show');
     expect(wrapper.style.opacity).toBe('0');
-    // The view keeps its picture until the fresh one is decoded.
-    expect(controller.screenshotUrl).toBe(before);
     await pictures.decode();
-    expect(controller.screenshotUrl).toBe(fresh);
     expect(wrapper.style.opacity).toBe('');
   });
 

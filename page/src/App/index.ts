@@ -52,17 +52,14 @@ export const App = defineComponent({
         hidden.value = false;
         if (!windowShown) veiled.value = true;
         const path = await invoke<string>('update_screenshot');
-        const url = freshScreenshotUrl(path);
+        screenshotUrl.value = freshScreenshotUrl(path);
         // Asked for before the picture: the host serves a picture whole in
         // one go, and the window would wait behind it.
         const shown = show();
-        const ready = pictureReady(url);
+        const ready = pictureReady(screenshotUrl.value);
         await shown;
         windowShown = true;
         await ready;
-        // Given to the view only now: a veiled view holding the URL while the
-        // picture decodes showed it later, at 4K by about a quarter.
-        screenshotUrl.value = url;
         if (active.value) veiled.value = false;
       } else {
         veiled.value = true;
