@@ -42,12 +42,15 @@ class SwayDesktop:
     temp, home and runtime folder ``tmp`` belongs to the session's user.
     ``config``: the user's own lines of sway's configuration; ``{tmp}`` in
     them names that folder. ``root``: a Debian root whose sway runs instead
-    (see :func:`harness.sway_headless`)."""
+    (see :func:`harness.sway_headless`). ``hide_cursor_ms``: how long the
+    pointer rests before sway stops drawing the cursor; 0, never."""
 
-    def __init__(self, width: int, height: int, config: str = "", root: str | None = None):
+    def __init__(self, width: int, height: int, config: str = "", root: str | None = None,
+                 hide_cursor_ms: int = 100):
         self.width, self.height = width, height
         self.config = config
         self.root = root
+        self.hide_cursor_ms = hide_cursor_ms
         self._stack = contextlib.ExitStack()
 
     def __enter__(self) -> "SwayDesktop":
@@ -69,8 +72,10 @@ class SwayDesktop:
                         "DBUS_SESSION_BUS_ADDRESS": self.bus}
             self.executable = harness.executable_by_sway_user(os.path.join(harness.build_dir(), "tessivar"),
                                                               self.tmp)
-            # The headless cursor is drawn into every capture: hidden once the pointer rests.
-            self.sway("seat * hide_cursor 100")
+            # The headless cursor is drawn into every capture: hidden once the
+            # pointer rests. Set before the pointer exists: after a later seat
+            # command, sway 1.7 passed that pointer's moves to no client.
+            self.sway(f"seat * hide_cursor {self.hide_cursor_ms}")
             self.pointer = Pointer(self.env, self.width, self.height)
             stack.callback(self.pointer.close)
             # A keyboard that stays, as a hand's does: a seat gains its keyboard
@@ -86,8 +91,11 @@ class SwayDesktop:
             def subscribed():
                 self.keys("-M", "ctrl", "-M", "alt", "-M", "shift", "-k", "F12", "-m", "shift", "-m", "alt",
                           "-m", "ctrl")
+                def logged():
+                    with open(self._binding_log) as events:
+                        return SUBSCRIBED in events.read()
                 with contextlib.suppress(TimeoutError):
-                    return harness.wait_until(lambda: SUBSCRIBED in open(self._binding_log).read(), timeout=1)
+                    return harness.wait_until(logged, timeout=1)
             harness.wait_until(subscribed, message="sway's binding events subscribed")
         except BaseException:
             stack.close()

@@ -15,11 +15,17 @@ from harness.sway import LENS, TOP_ZOOM, SwayDesktop
 
 # Large enough for the lens at the top zoom, 1296x648.
 WIDTH, HEIGHT = 1600, 900
+# A Debian root whose sway (Debian 13's 1.10) runs these cases again: it
+# tells a layer surface mapped under a resting pointer only when asked.
+ROOT = os.environ.get("TESSIVAR_SWAY_ROOT", "")
+HAS_ROOT = bool(ROOT) and os.path.exists(os.path.join(ROOT, "usr/bin/sway"))
 
 
 class SwayLensTest(unittest.TestCase):
+    root: str | None = None  # this machine's sway
+
     def setUp(self):
-        self.desktop = SwayDesktop(WIDTH, HEIGHT).__enter__()
+        self.desktop = SwayDesktop(WIDTH, HEIGHT, root=self.root).__enter__()
         self.addCleanup(self.desktop.__exit__)
         self.pointer = self.desktop.pointer
 
@@ -118,6 +124,45 @@ class SwayLensTest(unittest.TestCase):
             harness.wait_until(lambda: not unmagnified(self.desktop.grab("HEADLESS-2"), old, place, cursor, 1.0,
                                                        grid(*LENS)),
                                message="the lens following on the second output")
+
+
+class SwayCursorTest(unittest.TestCase):
+    """Headless sway draws its cursor into the output's own picture, which
+    screencopy hands out; here the cursor stays drawn while the pointer rests."""
+
+    root: str | None = None
+
+    def setUp(self):
+        self.desktop = SwayDesktop(WIDTH, HEIGHT, hide_cursor_ms=0, root=self.root).__enter__()
+        self.addCleanup(self.desktop.__exit__)
+        self.pointer = self.desktop.pointer
+
+    def test_the_cursor_is_never_in_the_picture(self):
+        old = self.desktop.wallpaper(0)
+        screenshot = os.path.join(self.desktop.tmp, "screenshot.png")
+        self.pointer.send("move 500 400")
+        with self.desktop.program():
+            self.desktop.toggle_on(old)
+            done = self.desktop.toggle()
+            self.assertEqual(done.returncode, 0, done.stderr)
+            harness.wait_until(lambda: not self.desktop.lens_shown(old), message="the lens hidden")
+            # Moved while hidden: the cursor, the shape our surfaces gave it, is drawn.
+            self.pointer.send("move 900 300")
+            harness.wait_until(lambda: lens_rect(self.desktop.grab(), old), message="sway's cursor drawn")
+            done = self.desktop.toggle()
+            self.assertEqual(done.returncode, 0, done.stderr)
+            harness.wait_until(lambda: self.desktop.lens_shown(old), message="the lens shown again")
+            self.assertIsNone(lens_rect(harness.read_png(screenshot), old), "the cursor in the toggle's picture")
+
+
+@unittest.skipUnless(HAS_ROOT, "TESSIVAR_SWAY_ROOT names no Debian root with sway")
+class RootSwayLensTest(SwayLensTest):
+    root = ROOT
+
+
+@unittest.skipUnless(HAS_ROOT, "TESSIVAR_SWAY_ROOT names no Debian root with sway")
+class RootSwayCursorTest(SwayCursorTest):
+    root = ROOT
 
 
 if __name__ == "__main__":

@@ -1,7 +1,11 @@
 #include "pointer_catchers.hpp"
 
+#include <gdk/gdkwayland.h>
 #include <gtk-layer-shell.h>
 
+#include <algorithm>
+
+#include "glib_handle.hpp"
 #include "transparent_toplevel.hpp"
 
 namespace tessivar::wayland {
@@ -48,18 +52,61 @@ GtkWidget* catcher_on(size_t index, WaylandDisplay& display, const PointerSeen& 
         },
         pointer_seen);
     gtk_widget_show(GTK_WIDGET(window));
+    // Until the lens shows, no pointer over the catchers: where the compositor
+    // draws the cursor into the output's own picture (a software cursor), the
+    // toggle's capture would show it.
+    const gtk::GObjectPtr<GdkCursor> blank{gdk_cursor_new_for_display(gdk_display_get_default(), GDK_BLANK_CURSOR)};
+    gdk_window_set_cursor(gtk_widget_get_window(GTK_WIDGET(window)), blank.get());
     return GTK_WIDGET(window);
 }
 
 }  // namespace
 
-void PointerCatchers::show() {
+void PointerCatchers::show(std::function<void()> in_place) {
     if (shown()) return;
     for (int i = 0, count = gdk_display_get_n_monitors(gdk_display_get_default()); i < count; ++i)
         catchers_.push_back(catcher_on(size_t(i), display_, pointer_seen_, lens_));
+    if (!in_place) return;
+    in_place_ = std::move(in_place);
+    // GDK commits a window's picture in its frame clock's after-paint, before
+    // the handlers connected here run.
+    for (GtkWidget* catcher : catchers_) {
+        GdkFrameClock* clock = gtk_widget_get_frame_clock(catcher);
+        if (clock) unpainted_.emplace_back(clock, g_signal_connect(clock, "after-paint", G_CALLBACK(on_painted), this));
+    }
+    if (unpainted_.empty()) std::exchange(in_place_, {})();
+}
+
+void PointerCatchers::on_painted(GdkFrameClock* clock, gpointer self) {
+    auto* catchers = static_cast<PointerCatchers*>(self);
+    auto& unpainted = catchers->unpainted_;
+    const auto painted =
+        std::find_if(unpainted.begin(), unpainted.end(), [clock](const auto& c) { return c.first == clock; });
+    if (painted == unpainted.end()) return;
+    g_signal_handler_disconnect(clock, painted->second);
+    unpainted.erase(painted);
+    if (!unpainted.empty()) return;
+    // The compositor has read every catcher's commit once this sync comes back.
+    static const wl_callback_listener listener{on_synced};
+    catchers->sync_.reset(wl_display_sync(gdk_wayland_display_get_wl_display(gdk_display_get_default())));
+    wl_callback_add_listener(catchers->sync_.get(), &listener, catchers);
+}
+
+void PointerCatchers::on_synced(void* self, wl_callback*, uint32_t) {
+    auto* catchers = static_cast<PointerCatchers*>(self);
+    catchers->sync_.reset();
+    if (catchers->in_place_) std::exchange(catchers->in_place_, {})();
+}
+
+void PointerCatchers::show_pointer() {
+    for (GtkWidget* catcher : catchers_) gdk_window_set_cursor(gtk_widget_get_window(catcher), nullptr);
 }
 
 void PointerCatchers::hide() {
+    for (const auto& [clock, handler] : unpainted_) g_signal_handler_disconnect(clock, handler);
+    unpainted_.clear();
+    sync_.reset();
+    in_place_ = {};
     for (GtkWidget* catcher : catchers_) gtk_widget_destroy(catcher);
     catchers_.clear();
 }

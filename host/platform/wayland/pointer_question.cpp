@@ -5,11 +5,12 @@
 namespace tessivar::wayland {
 
 PointerQuestion::PointerQuestion(WaylandDisplay& display, PointerCatchers& catchers, std::function<bool()> lens_shown,
-                                 Guess guess, unsigned wait_ms)
+                                 Guess guess, Nudge nudge, unsigned wait_ms)
     : display_(display),
       catchers_(catchers),
       lens_shown_(std::move(lens_shown)),
       guess_(std::move(guess)),
+      nudge_(std::move(nudge)),
       wait_ms_(wait_ms) {}
 
 PointerQuestion::~PointerQuestion() {
@@ -23,7 +24,9 @@ void PointerQuestion::ask(std::function<void()> then) {
     if (wait_source_) return;
     if (!catchers_.shown()) {
         heard_ = false;
-        catchers_.show();
+        catchers_.show([this] {
+            if (!heard_ && nudge_) nudge_();
+        });
     }
     wait_source_ = g_timeout_add(wait_ms_, on_wait_over, this);
 }

@@ -3,9 +3,11 @@
 // the output under the host's cursor answer, and a Wayland client hears of
 // the pointer only over its own surfaces, which are gone while the lens is
 // hidden. So a toggle first maps the pointer catchers and waits, briefly, for
-// their first pointer event: sway 1.7 and KWin send one at once, sway 1.10
-// only when the pointer moves. Without one, the compositor's best guess (on
-// sway, the centre of the focused output) stands until the first event.
+// their first pointer event: sway 1.7 and KWin send one at once; sway 1.10
+// looks for the surface under the pointer before it places a new one, so
+// there the compositor is asked to look again once the catchers are in place.
+// Without an event, the compositor's best guess (on sway, the centre of the
+// focused output) stands until the first event.
 #include <glib.h>
 
 #include <functional>
@@ -22,11 +24,14 @@ class PointerQuestion {
 public:
     // A layout (logical) point, when the compositor can tell one.
     using Guess = std::function<std::optional<std::pair<double, double>>()>;
+    // Asks the compositor to send the pointer's enter to the surface now
+    // under it, without moving it.
+    using Nudge = std::function<void()>;
 
     // `lens_shown` tells whether the page has shown the lens; `wait_ms` is
     // how long the first event may take.
     PointerQuestion(WaylandDisplay& display, PointerCatchers& catchers, std::function<bool()> lens_shown, Guess guess,
-                    unsigned wait_ms);
+                    Nudge nudge, unsigned wait_ms);
     ~PointerQuestion();
     PointerQuestion(const PointerQuestion&) = delete;
     PointerQuestion& operator=(const PointerQuestion&) = delete;
@@ -47,6 +52,7 @@ private:
     PointerCatchers& catchers_;
     std::function<bool()> lens_shown_;
     Guess guess_;
+    Nudge nudge_;
     unsigned wait_ms_;
     std::vector<std::function<void()>> waiting_;
     bool heard_ = false;  // a pointer event came since the catchers were mapped

@@ -16,6 +16,10 @@ inline constexpr unsigned wayland_pointer_wait_ms = 100;
 inline constexpr unsigned wayland_pointer_wait_without_guess_ms = 400;
 inline constexpr unsigned pointer_catchers_unclaimed_ms = 3000;
 
+// A pointer motion of no distance on sway's current seat: sway looks again
+// for the surface under the pointer and sends it the enter.
+inline constexpr const char* sway_pointer_nudge = "seat - cursor move 0 0";
+
 // Longest wait for sway to answer one question on its IPC socket.
 inline constexpr int sway_answer_timeout_ms = 2000;
 

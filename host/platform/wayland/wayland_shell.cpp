@@ -5,7 +5,9 @@ namespace tessivar::wayland {
 Result<void> WaylandShell::show() {
     // The catchers first: mapped under the lens, they see the pointer from the start.
     catchers_.show();
-    return GtkShell::show();
+    TRY(GtkShell::show());
+    catchers_.show_pointer();
+    return {};
 }
 
 Result<void> WaylandShell::hide() {

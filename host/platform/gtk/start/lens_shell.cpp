@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "bridge.hpp"
 #include "desktop_checks.hpp"
@@ -19,6 +20,7 @@
 #include "kwin_screenshot.hpp"
 #include "layer_shell_probe.hpp"
 #include "no_desktop_hotkeys.hpp"
+#include "notices.hpp"
 #include "page_confinement.hpp"
 #include "page_loss.hpp"
 #include "page_view.hpp"
@@ -100,6 +102,19 @@ wayland::PointerQuestion::Guess pointer_guess() {
     };
 }
 
+// On sway, a pointer motion of no distance, so that sway sends the enter to
+// the catchers it placed under a resting pointer; elsewhere nothing.
+wayland::PointerQuestion::Nudge pointer_nudge() {
+    const char* sway_socket = std::getenv("SWAYSOCK");
+    if (!sway_socket || !*sway_socket) return {};
+    return [ipc = wayland::SwayIpc(sway_socket), said = false]() mutable {
+        const auto done = ipc.run(wayland::sway_pointer_nudge);
+        // Once: without it the toggle still goes on, from sway's focused output.
+        if (!done && !std::exchange(said, true))
+            notice("sway did not look for the pointer again: " + done.error().description);
+    };
+}
+
 [[noreturn]] void run_wayland_shell(const HostConfig& config, const PageViewHook& on_page_view) {
     auto loop = built(EventLoop::create(config, DisplaySystem::wayland));
     auto outputs = built(wayland::Outputs::connect(gdk_wayland_display_get_wl_display(gdk_display_get_default())));
@@ -121,7 +136,8 @@ wayland::PointerQuestion::Guess pointer_guess() {
     wayland::PointerCatchers catchers(pointer_seen, window, display);
     auto guess = pointer_guess();
     const unsigned wait_ms = guess ? wayland::wayland_pointer_wait_ms : wayland::wayland_pointer_wait_without_guess_ms;
-    question.emplace(display, catchers, [&window] { return window.state().visible; }, std::move(guess), wait_ms);
+    question.emplace(
+        display, catchers, [&window] { return window.state().visible; }, std::move(guess), pointer_nudge(), wait_ms);
     static const auto hotkeys = desktop_hotkeys();
     // The bindings live in the compositor or KDE's daemon, beyond the process.
     static const ExitUndo unbind = undo_at_exit([] { hotkeys->release_all(); });
