@@ -44,6 +44,11 @@ async function start() {
   return { controller, wrapper: root.firstElementChild as HTMLElement };
 }
 
+/** The background picture of the view's picture element. */
+function picture(wrapper: HTMLElement): string {
+  return wrapper.querySelector<HTMLElement>('.screen')!.style.backgroundImage;
+}
+
 /** Request names sent from now on. */
 function recordFromHere(): () => string[] {
   const start = shell.requests.length;
@@ -190,6 +195,7 @@ describe('the lens controller', () => {
   it('shows the window at once, and its content only once the fresh picture is decoded', async () => {
     const { controller, wrapper } = await start();
     expect(wrapper.style.opacity).toBe('');
+    expect(picture(wrapper)).toContain(startUrl);
     let picturesAtShow: string[] | undefined;
     shell.answer('window.show', () => void (picturesAtShow = [...pictures.urls]));
     pictures.hold();
@@ -200,8 +206,12 @@ describe('the lens controller', () => {
     expect(controller.screenshotUrl).toMatch(freshUrl);
     expect(shell.names).toContain('window.show');
     expect(wrapper.style.opacity).toBe('0');
+    // The veiled view draws no picture, neither the previous one nor the
+    // fresh one while it decodes.
+    expect(picture(wrapper)).not.toContain('screenshot');
     await pictures.decode();
     expect(wrapper.style.opacity).toBe('');
+    expect(picture(wrapper)).toContain(controller.screenshotUrl);
   });
 
   it('lets the previous picture go when a fresh one is asked for', async () => {
@@ -228,6 +238,7 @@ describe('the lens controller', () => {
     window.__tessivar__!.emit({ event: 'global_shortcut', payload: settings.shortcut });
     await settle();
     expect(wrapper.style.opacity).toBe('0');
+    expect(picture(wrapper)).not.toContain('screenshot');
     expect(shell.names).not.toContain('window.hide');
     frames.run();
     await settle();

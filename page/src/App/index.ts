@@ -122,7 +122,9 @@ export const App = defineComponent({
       h(Zoom, {
         class: { hide: hidden.value },
         ...(veiled.value && { style: veil }),
-        screenshotPath: screenshotUrl.value,
+        // Veiled, the view draws no picture: its paints of the previous one,
+        // or of the fresh one while it decodes, held the fresh one back.
+        screenshotPath: veiled.value ? '' : screenshotUrl.value,
         isActive: active.value,
       });
   },
