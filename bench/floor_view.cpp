@@ -14,8 +14,8 @@ namespace bench {
 namespace {
 
 using namespace tessivar;
-using tessivar::gtk::GCharPtr;
-using tessivar::gtk::GObjectPtr;
+using tessivar::glib::GCharPtr;
+using tessivar::glib::GObjectPtr;
 
 // The lens's own style rules, without the page's script and reactive state.
 constexpr char document[] = R"(<!doctype html><html><head><meta charset=utf-8><style>
@@ -52,9 +52,9 @@ async function frame() {
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
     const auto& floor = *static_cast<FloorView*>(data);
-    GCharPtr text{jsc_value_to_string(message)};
+    glib::GCharPtr text{jsc_value_to_string(message)};
     const std::string answer = floor.answer(text.get(), floor.answer_data);
-    GObjectPtr<JSCValue> value{jsc_value_new_string(jsc_value_get_context(message), answer.c_str())};
+    glib::GObjectPtr<JSCValue> value{jsc_value_new_string(jsc_value_get_context(message), answer.c_str())};
     webkit_script_message_reply_return_value(reply, value.get());
     return TRUE;
 }

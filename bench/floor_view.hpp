@@ -20,9 +20,9 @@ namespace bench {
 using FloorAnswer = std::string (*)(const std::string& line, void* data);
 
 struct FloorView {
-    tessivar::gtk::GObjectPtr<WebKitWebsiteDataManager> data_manager;
-    tessivar::gtk::GObjectPtr<WebKitWebContext> context;
-    tessivar::gtk::GObjectPtr<WebKitUserContentManager> content;
+    tessivar::glib::GObjectPtr<WebKitWebsiteDataManager> data_manager;
+    tessivar::glib::GObjectPtr<WebKitWebContext> context;
+    tessivar::glib::GObjectPtr<WebKitUserContentManager> content;
     WebKitWebView* view = nullptr;  // floating until its window takes it
     FloorAnswer answer = nullptr;
     void* answer_data = nullptr;

@@ -58,8 +58,6 @@ inline constexpr Hotkey toggle_hotkey{modifier_control | modifier_alt, Key::a};
 inline constexpr std::string_view toggle_bus_name = application_id;
 inline constexpr std::string_view toggle_object_path = "/org/tessivar/lens";
 inline constexpr std::string_view toggle_method = "Toggle";
-// What sway's key binding runs to call it, where installed (package dbus-bin).
-inline constexpr std::string_view dbus_send_path = "/usr/bin/dbus-send";
 // Its answer while the page has not registered the toggle hotkey yet.
 inline constexpr std::string_view toggle_not_ready_error = "org.tessivar.lens.Error.NotReady";
 // How long `tessivar --toggle` waits for the running copy's answer.
@@ -67,10 +65,6 @@ inline constexpr int toggle_reply_timeout_ms = 10000;
 
 // Longest wait for the session bus to answer a question at start-up.
 inline constexpr int session_bus_question_timeout_ms = 5000;
-
-// Longest wait for the window manager to finish withdrawing the hidden lens
-// window before a show maps it again, for one that never says it has.
-inline constexpr unsigned withdrawal_wait_ms = 250;
 
 // Fixed start-up failure text of the shell.
 inline constexpr std::string_view shell_failed_message = "shell application failed to run";

@@ -30,19 +30,19 @@ void on_result(GObject* view, GAsyncResult* result, gpointer) {
     GError* raw = nullptr;
     JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &raw);
     if (!value) {
-        tessivar::gtk::GErrorPtr error{raw};
+        tessivar::glib::GErrorPtr error{raw};
         std::fprintf(stderr, "script failed: %s\n", error ? error->message : "?");
         std::fflush(stderr);
         std::_Exit(1);
     }
-    tessivar::gtk::GCharPtr json{jsc_value_to_json(value, 0)};
+    tessivar::glib::GCharPtr json{jsc_value_to_json(value, 0)};
     std::printf("RESULT %s\n", json ? json.get() : "null");
     std::fflush(stdout);
     if (!stay) std::_Exit(0);
 }
 
 void on_progress(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
-    tessivar::gtk::GCharPtr text{jsc_value_to_string(webkit_javascript_result_get_js_value(result))};
+    tessivar::glib::GCharPtr text{jsc_value_to_string(webkit_javascript_result_get_js_value(result))};
     std::printf("%s\n", text ? text.get() : "");
     std::fflush(stdout);
 }

@@ -10,7 +10,7 @@
 namespace tessivar::gio {
 
 bool name_has_owner(const std::string& name) {
-    const gtk::GObjectPtr<GDBusConnection> bus{g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)};
+    const glib::GObjectPtr<GDBusConnection> bus{g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)};
     if (!bus) return false;
     const std::unique_ptr<GVariant, decltype(&g_variant_unref)> reply{
         g_dbus_connection_call_sync(bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",

@@ -13,9 +13,9 @@ namespace tessivar::platform {
 
 Result<ToggleDelivery> send_toggle_request() {
     GError* raw = nullptr;
-    gtk::GObjectPtr<GDBusConnection> bus{g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw)};
+    glib::GObjectPtr<GDBusConnection> bus{g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw)};
     if (!bus) {
-        gtk::GErrorPtr error{raw};
+        glib::GErrorPtr error{raw};
         return fail(std::string("the session bus is out of reach: ") + (error ? error->message : ""));
     }
     const std::string name(toggle_bus_name);
@@ -28,11 +28,11 @@ Result<ToggleDelivery> send_toggle_request() {
         g_variant_unref(reply);
         return ToggleDelivery::taken;
     }
-    gtk::GErrorPtr error{raw};
+    glib::GErrorPtr error{raw};
     if (g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
         g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER))
         return ToggleDelivery::no_running_copy;
-    const gtk::GCharPtr remote{g_dbus_error_get_remote_error(error.get())};
+    const glib::GCharPtr remote{g_dbus_error_get_remote_error(error.get())};
     if (remote && remote.get() == toggle_not_ready_error) return ToggleDelivery::not_ready;
     return fail(std::string("the running copy did not answer: ") + (error ? error->message : ""));
 }

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace tessivar::gtk {
+namespace tessivar::glib {
 
 struct GObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
@@ -27,4 +27,4 @@ struct GBytesUnref {
 };
 using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
 
-}  // namespace tessivar::gtk
+}  // namespace tessivar::glib

@@ -9,7 +9,7 @@ namespace tessivar::gtk {
 Result<void> GtkShell::open_url(const std::string& address) {
     GError* raw = nullptr;
     if (!g_app_info_launch_default_for_uri(address.c_str(), nullptr, &raw)) {
-        GErrorPtr error{raw};
+        glib::GErrorPtr error{raw};
         return fail(error ? error->message : "no handler for the address");
     }
     return {};

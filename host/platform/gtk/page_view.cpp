@@ -37,11 +37,11 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     // A request sent as JSON text is answered with JSON text, which spares
     // the engine a conversion of objects on this side, both ways.
     const bool textual = jsc_value_is_string(message);
-    GCharPtr request{textual ? jsc_value_to_string(message) : jsc_value_to_json(message, 0)};
+    glib::GCharPtr request{textual ? jsc_value_to_string(message) : jsc_value_to_json(message, 0)};
     const std::string answer = channel->bridge->handle(origin, request ? request.get() : "");
     JSCContext* context = jsc_value_get_context(message);
-    GObjectPtr<JSCValue> value{textual ? jsc_value_new_string(context, answer.c_str())
-                                       : jsc_value_new_from_json(context, answer.c_str())};
+    glib::GObjectPtr<JSCValue> value{textual ? jsc_value_new_string(context, answer.c_str())
+                                             : jsc_value_new_from_json(context, answer.c_str())};
     webkit_script_message_reply_return_value(reply, value.get());
     return TRUE;
 }
@@ -60,8 +60,8 @@ void set_web_engine_environment() {
 }
 
 Result<GtkWidget*> create_page_view(const HostConfig& config, Bridge& bridge) {
-    GObjectPtr<WebKitWebsiteDataManager> data{webkit_website_data_manager_new_ephemeral()};
-    GObjectPtr<WebKitWebContext> context{
+    glib::GObjectPtr<WebKitWebsiteDataManager> data{webkit_website_data_manager_new_ephemeral()};
+    glib::GObjectPtr<WebKitWebContext> context{
         WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(), nullptr))};
     if (!context) return fail("the web view's context could not be created");
     // A small memory cache: the page decodes each fresh screenshot before it
@@ -81,7 +81,7 @@ Result<GtkWidget*> create_page_view(const HostConfig& config, Bridge& bridge) {
     webkit_web_context_register_uri_scheme(context.get(), std::string(origins.local_file_scheme).c_str(),
                                            on_local_file_request, nullptr, nullptr);
 
-    GObjectPtr<WebKitUserContentManager> content{webkit_user_content_manager_new()};
+    glib::GObjectPtr<WebKitUserContentManager> content{webkit_user_content_manager_new()};
     GtkWidget* widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
                                                 "user-content-manager", content.get(), nullptr));
     if (!widget) return fail("the web view could not be created");

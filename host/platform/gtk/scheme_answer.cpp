@@ -10,10 +10,10 @@ namespace tessivar::gtk {
 
 void answer_scheme_request(WebKitURISchemeRequest* request, HttpResponse response) {
     auto* body = new std::string(std::move(response.body));
-    GBytesPtr bytes{g_bytes_new_with_free_func(
+    glib::GBytesPtr bytes{g_bytes_new_with_free_func(
         body->data(), body->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, body)};
-    GObjectPtr<GInputStream> stream{body_stream_new(bytes.get())};
-    GObjectPtr<WebKitURISchemeResponse> reply{webkit_uri_scheme_response_new(stream.get(), gint64(body->size()))};
+    glib::GObjectPtr<GInputStream> stream{body_stream_new(bytes.get())};
+    glib::GObjectPtr<WebKitURISchemeResponse> reply{webkit_uri_scheme_response_new(stream.get(), gint64(body->size()))};
     webkit_uri_scheme_response_set_status(reply.get(), guint(response.status), nullptr);
     if (!response.media_type.empty())
         webkit_uri_scheme_response_set_content_type(reply.get(), response.media_type.c_str());

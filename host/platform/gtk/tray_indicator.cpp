@@ -57,7 +57,7 @@ void remove_indicator() {
 Result<ExitUndo> write_icon_file(const HostConfig& config) {
     // In the same temporary directory as the screenshot, made owner-only.
     const std::string temp = TRY(platform::temp_directory());
-    GCharPtr directory{g_build_filename(temp.c_str(), "tessivar-XXXXXX", nullptr)};
+    glib::GCharPtr directory{g_build_filename(temp.c_str(), "tessivar-XXXXXX", nullptr)};
     if (!g_mkdtemp(directory.get()))
         return fail(std::string("the tray icon's directory could not be made: ") + g_strerror(errno));
     const std::string path = std::string(directory.get()) + "/" + std::string(config.package_name) + "-tray.png";
@@ -66,12 +66,12 @@ Result<ExitUndo> write_icon_file(const HostConfig& config) {
     tray().icon_path = path;
     ExitUndo files = undo_at_exit(remove_icon_files);
 
-    GObjectPtr<GdkPixbuf> pixbuf{gdk_pixbuf_new_from_data(
+    glib::GObjectPtr<GdkPixbuf> pixbuf{gdk_pixbuf_new_from_data(
         reinterpret_cast<const guchar*>(tray_icon.rgba.data()), GDK_COLORSPACE_RGB, TRUE, 8, int(tray_icon.width),
         int(tray_icon.height), int(tray_icon.width * 4), nullptr, nullptr)};
     GError* raw = nullptr;
     if (!gdk_pixbuf_save(pixbuf.get(), path.c_str(), "png", &raw, nullptr)) {
-        GErrorPtr error{raw};
+        glib::GErrorPtr error{raw};
         return fail(std::string("the tray icon could not be written: ") + (error ? error->message : ""));
     }
     return files;

@@ -116,7 +116,7 @@ Result<GVariant*> KdeShortcuts::call(const char* method, GVariant* parameters, c
         bus_, service, object_path, interface, method, parameters, reply_type ? G_VARIANT_TYPE(reply_type) : nullptr,
         G_DBUS_CALL_FLAGS_NONE, session_bus_question_timeout_ms, nullptr, &error);
     if (!reply)
-        return fail(std::string("KDE's global shortcuts refused ") + method + ": " + gtk::GErrorPtr(error)->message);
+        return fail(std::string("KDE's global shortcuts refused ") + method + ": " + glib::GErrorPtr(error)->message);
     return reply;
 }
 

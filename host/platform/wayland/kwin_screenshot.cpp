@@ -21,9 +21,9 @@
 namespace tessivar::wayland {
 namespace {
 
-using gtk::GCharPtr;
-using gtk::GErrorPtr;
-using gtk::GObjectPtr;
+using glib::GCharPtr;
+using glib::GErrorPtr;
+using glib::GObjectPtr;
 
 constexpr const char* service = "org.kde.KWin.ScreenShot2";
 constexpr const char* object_path = "/org/kde/KWin/ScreenShot2";
@@ -102,16 +102,16 @@ Result<FrameView> KwinScreenshot::capture(const Output& output) {
         bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
         if (!bus_)
             return fail(std::string("cannot reach the session bus for KWin's screenshot: ") +
-                        GErrorPtr(error)->message);
+                        glib::GErrorPtr(error)->message);
     }
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return fail(std::string("pipe: ") + std::strerror(errno));
     const platform::FileDescriptor reading{ends[0]};
     platform::FileDescriptor writing{ends[1]};
-    GObjectPtr<GUnixFDList> fds{g_unix_fd_list_new()};
+    glib::GObjectPtr<GUnixFDList> fds{g_unix_fd_list_new()};
     GError* error = nullptr;
     const gint handle = g_unix_fd_list_append(fds.get(), writing.get(), &error);
-    if (handle < 0) return fail(std::string("passing a pipe to KWin: ") + GErrorPtr(error)->message);
+    if (handle < 0) return fail(std::string("passing a pipe to KWin: ") + glib::GErrorPtr(error)->message);
     writing.close();
 
     GVariantBuilder options;
@@ -125,8 +125,8 @@ Result<FrameView> KwinScreenshot::capture(const Output& output) {
         G_DBUS_CALL_FLAGS_NONE, kwin_screenshot_timeout_ms, fds.get(), nullptr, nullptr, &error);
     fds.reset();  // the last copy of the pipe's end but KWin's, so a short picture ends our read
     if (!results) {
-        const GErrorPtr owned(error);
-        GCharPtr remote{g_dbus_error_get_remote_error(error)};
+        const glib::GErrorPtr owned(error);
+        glib::GCharPtr remote{g_dbus_error_get_remote_error(error)};
         if (remote && std::strcmp(remote.get(), not_authorised) == 0) return fail(refusal());
         return fail("KWin failed to capture " + output.name + ": " + owned->message);
     }

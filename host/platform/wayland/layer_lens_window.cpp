@@ -55,7 +55,7 @@ bool moves_at_commit() {
 
 struct SyncAsked {
     Proxy<wl_callback> callback;
-    gtk::GObjectPtr<GdkWindow> window;
+    glib::GObjectPtr<GdkWindow> window;
     uint32_t number;
     bool answered_once;  // true from the start where the first answer is certain
 };
@@ -199,7 +199,7 @@ void LayerLensWindow::commit_place() {
     corners_asked_.emplace_back(number, pending_corner_);
     auto* asked = new SyncAsked{
         Proxy<wl_callback>(wl_display_sync(gdk_wayland_display_get_wl_display(gdk_window_get_display(window)))),
-        gtk::GObjectPtr<GdkWindow>(GDK_WINDOW(g_object_ref(window))), number, moves_at_commit_};
+        glib::GObjectPtr<GdkWindow>(GDK_WINDOW(g_object_ref(window))), number, moves_at_commit_};
     wl_callback_add_listener(asked->callback.get(), &sync_listener, asked);
     // Committed at once, not with GTK's next paint: the compositor moves the
     // lens at its next frame, a frame sooner. GDK attaches and commits its

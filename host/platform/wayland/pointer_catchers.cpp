@@ -55,7 +55,7 @@ GtkWidget* catcher_on(size_t index, WaylandDisplay& display, const PointerSeen& 
     // Until the lens shows, no pointer over the catchers: where the compositor
     // draws the cursor into the output's own picture (a software cursor), the
     // toggle's capture would show it.
-    const gtk::GObjectPtr<GdkCursor> blank{gdk_cursor_new_for_display(gdk_display_get_default(), GDK_BLANK_CURSOR)};
+    const glib::GObjectPtr<GdkCursor> blank{gdk_cursor_new_for_display(gdk_display_get_default(), GDK_BLANK_CURSOR)};
     gdk_window_set_cursor(gtk_widget_get_window(GTK_WIDGET(window)), blank.get());
     return GTK_WIDGET(window);
 }

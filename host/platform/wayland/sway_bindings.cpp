@@ -10,6 +10,7 @@
 #include "host_config.hpp"
 #include "sway_config.hpp"
 #include "this_executable.hpp"
+#include "wayland_config.hpp"
 
 namespace tessivar::wayland {
 namespace {

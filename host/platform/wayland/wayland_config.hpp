@@ -1,6 +1,7 @@
 #pragma once
 // Fixed values of the Wayland shell: how long it waits for the compositor and
 // for sway, and for the first pointer event before a toggle goes on.
+#include <string_view>
 
 namespace tessivar::wayland {
 
@@ -19,6 +20,10 @@ inline constexpr unsigned pointer_catchers_unclaimed_ms = 3000;
 // A pointer motion of no distance on sway's current seat: sway looks again
 // for the surface under the pointer and sends it the enter.
 inline constexpr const char* sway_pointer_nudge = "seat - cursor move 0 0";
+
+// What sway's key binding runs to call the running copy's toggle, where
+// installed (package dbus-bin).
+inline constexpr std::string_view dbus_send_path = "/usr/bin/dbus-send";
 
 // Longest wait for sway to answer one question on its IPC socket.
 inline constexpr int sway_answer_timeout_ms = 2000;

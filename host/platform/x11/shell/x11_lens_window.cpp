@@ -11,6 +11,7 @@
 #include "monitors.hpp"
 #include "page_hidden.hpp"
 #include "transparent_toplevel.hpp"
+#include "x11_shell_config.hpp"
 
 namespace tessivar::x11 {
 namespace {
@@ -38,7 +39,7 @@ X11LensWindow::X11LensWindow(const WindowDefinition& definition) {
     gtk_window_set_keep_above(window_, definition.always_on_top);
     gtk_window_set_skip_taskbar_hint(window_, definition.skip_taskbar);
     gtk_window_set_focus_on_map(window_, definition.focus_on_show);
-    if (gtk::GObjectPtr<GdkPixbuf> icon{pixbuf_from(window_icon)}) gtk_window_set_icon(window_, icon.get());
+    if (glib::GObjectPtr<GdkPixbuf> icon{pixbuf_from(window_icon)}) gtk_window_set_icon(window_, icon.get());
 
     g_signal_connect(window_, "map-event", G_CALLBACK(on_map), this);
     g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
