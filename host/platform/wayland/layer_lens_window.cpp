@@ -4,10 +4,10 @@
 #include <gtk-layer-shell.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "glib_handle.hpp"
 #include "page_hidden.hpp"
+#include "sway_ipc.hpp"
 #include "transparent_toplevel.hpp"
 #include "wayland_proxy.hpp"
 
@@ -45,13 +45,9 @@ constexpr GdkPropertyState first_answer = GDK_PROPERTY_DELETE, second_answer = G
 
 // sway moves a layer surface while it takes the commit carrying its margins,
 // so there the answer to the sync just before it says where the events count
-// from. KWin 5.27
-// moves it only when its event loop next turns, and compositors not tried
-// here may do the same: there the second answer says it.
-bool moves_at_commit() {
-    const char* sway = std::getenv("SWAYSOCK");
-    return sway && *sway;
-}
+// from. KWin 5.27 moves it only when its event loop next turns, and
+// compositors not tried here may do the same: there the second answer says it.
+bool moves_at_commit() { return sway_socket().has_value(); }
 
 struct SyncAsked {
     Proxy<wl_callback> callback;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,12 @@
 #include "wayland_config.hpp"
 
 namespace tessivar::wayland {
+
+std::optional<std::string> sway_socket() {
+    const char* socket = std::getenv("SWAYSOCK");
+    if (!socket || !*socket) return std::nullopt;
+    return socket;
+}
 namespace {
 
 constexpr std::string_view ipc_magic = "i3-ipc";

@@ -10,6 +10,9 @@
 
 namespace tessivar::wayland {
 
+// sway's IPC socket (SWAYSOCK) when running inside sway, else nothing.
+std::optional<std::string> sway_socket();
+
 enum class SwayMessage : uint32_t {
     run_command = 0,
     get_outputs = 3,

@@ -85,8 +85,7 @@ std::unique_ptr<wayland::OutputCapture> output_capture(wayland::Outputs& outputs
 // sway's bindings inside sway, KDE's global shortcuts where KWin serves them;
 // elsewhere none, which says once how to bind a key to "tessivar --toggle".
 std::unique_ptr<wayland::DesktopHotkeys> desktop_hotkeys() {
-    if (const char* sway_socket = std::getenv("SWAYSOCK"); sway_socket && *sway_socket)
-        return std::make_unique<wayland::SwayBindings>(sway_socket);
+    if (const auto sway = wayland::sway_socket()) return std::make_unique<wayland::SwayBindings>(*sway);
     if (wayland::KdeShortcuts::offered()) return std::make_unique<wayland::KdeShortcuts>();
     return std::make_unique<wayland::NoDesktopHotkeys>();
 }
@@ -94,9 +93,9 @@ std::unique_ptr<wayland::DesktopHotkeys> desktop_hotkeys() {
 // Where the pointer may be when no pointer event says it: on sway, the centre
 // of the output that has the focus; elsewhere nothing.
 wayland::PointerQuestion::Guess pointer_guess() {
-    const char* sway_socket = std::getenv("SWAYSOCK");
-    if (!sway_socket || !*sway_socket) return {};
-    return [ipc = wayland::SwayIpc(sway_socket)]() -> std::optional<std::pair<double, double>> {
+    const auto sway = wayland::sway_socket();
+    if (!sway) return {};
+    return [ipc = wayland::SwayIpc(*sway)]() -> std::optional<std::pair<double, double>> {
         const auto centre = ipc.focused_output_centre();
         return centre ? *centre : std::nullopt;
     };
@@ -105,9 +104,9 @@ wayland::PointerQuestion::Guess pointer_guess() {
 // On sway, a pointer motion of no distance, so that sway sends the enter to
 // the catchers it placed under a resting pointer; elsewhere nothing.
 wayland::PointerQuestion::Nudge pointer_nudge() {
-    const char* sway_socket = std::getenv("SWAYSOCK");
-    if (!sway_socket || !*sway_socket) return {};
-    return [ipc = wayland::SwayIpc(sway_socket), said = false]() mutable {
+    const auto sway = wayland::sway_socket();
+    if (!sway) return {};
+    return [ipc = wayland::SwayIpc(*sway), said = false]() mutable {
         const auto done = ipc.run(wayland::sway_pointer_nudge);
         // Once: without it the toggle still goes on, from sway's focused output.
         if (!done && !std::exchange(said, true))
