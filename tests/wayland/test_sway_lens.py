@@ -21,6 +21,14 @@ ROOT = os.environ.get("TESSIVAR_SWAY_ROOT", "")
 HAS_ROOT = bool(ROOT) and os.path.exists(os.path.join(ROOT, "usr/bin/sway"))
 
 
+def shown_then_hidden(test: unittest.TestCase, desktop: SwayDesktop, wallpaper: harness.Png) -> None:
+    """The lens shown over `wallpaper`, then hidden by exactly one toggle."""
+    desktop.toggle_on(wallpaper)
+    done = desktop.toggle()
+    test.assertEqual(done.returncode, 0, done.stderr)
+    harness.wait_until(lambda: not desktop.lens_shown(wallpaper), message="the lens hidden")
+
+
 class SwayLensTest(unittest.TestCase):
     root: str | None = None  # this machine's sway
 
@@ -96,10 +104,7 @@ class SwayLensTest(unittest.TestCase):
         screenshot = os.path.join(self.desktop.tmp, "screenshot.png")
         self.pointer.send("move 500 400")
         with self.desktop.program():
-            self.desktop.toggle_on(first_old)
-            done = self.desktop.toggle()
-            self.assertEqual(done.returncode, 0, done.stderr)
-            harness.wait_until(lambda: not self.desktop.lens_shown(first_old), message="the lens hidden")
+            shown_then_hidden(self, self.desktop, first_old)
 
             # Moved while hidden, onto the other output: one toggle.
             cursor = (400, 300)
@@ -142,10 +147,7 @@ class SwayCursorTest(unittest.TestCase):
         screenshot = os.path.join(self.desktop.tmp, "screenshot.png")
         self.pointer.send("move 500 400")
         with self.desktop.program():
-            self.desktop.toggle_on(old)
-            done = self.desktop.toggle()
-            self.assertEqual(done.returncode, 0, done.stderr)
-            harness.wait_until(lambda: not self.desktop.lens_shown(old), message="the lens hidden")
+            shown_then_hidden(self, self.desktop, old)
             # Moved while hidden: the cursor, the shape our surfaces gave it, is drawn.
             self.pointer.send("move 900 300")
             harness.wait_until(lambda: lens_rect(self.desktop.grab(), old), message="sway's cursor drawn")
